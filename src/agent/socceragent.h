@@ -1,0 +1,83 @@
+#ifndef AGENT_SOCCERAGENT_H
+#define AGENT_SOCCERAGENT_H
+
+#include <pthread.h>
+
+#include "agent/command.h"
+#include "agent/networkinterface.h"
+#include "world/worldmodel.h"
+
+// Longest team name whose quoted form fits the world model's team_name.
+constexpr int MAX_TEAM_NAME = 29;
+
+// One player process: options, handshake, receiver thread, cycle loop and
+// the intake of the server's messages.
+class SoccerAgent {
+public:
+    const char* host = "localhost";
+    int port = 6000;
+    double version = 6.07;
+    const char* team_name = "brisel";
+    bool goalie = false;
+    int unum = 0;
+    Side side = LEFT;
+    const char* config_file = "server.conf";
+    NetworkInterface net;
+    int sense_count = 0;
+    bool synced = false;
+    int sb_since_see = 5;
+    int prev_sb_since_see = 5;
+    WorldModel world;
+    Effector effector;
+    int role = 0;
+
+    // View-control counters, kept for the whole run.
+    int gk_cnt = 0;
+    int gk_prev_step = 0;
+    int gk_narrow_cnt = 0;
+    int close_prev_step = 0;
+    int close_narrow_cnt = 0;
+
+    virtual ~SoccerAgent() {}
+    virtual void think() = 0;
+    virtual void hear_say(const char* message) = 0;
+
+    // Options, parameters, link, handshake, receiver thread. Ends the
+    // process with a line and a non-zero status when play is impossible.
+    void init(int argc, char** argv);
+    // Defaults, options, team-name check and the parameter set; false after
+    // reporting a fault. The first part of init, also used offline.
+    bool configure(int argc, char** argv);
+    void option_parse(int argc, char** argv);
+    void main_loop();
+    void sigio_handler();
+    void sigalrm_handler();
+    // Hands one datagram to its handler by prefix (see, sense_body, hear).
+    void dispatch(char* message);
+
+    // Intake of the server's messages.
+    void receive_init(char* message);
+    void receive_see(char* message);
+    void see(char* message);
+    void receive_sensebody(char* message);
+    void sensebody(char* message);
+    void receive_hear(char* message);
+    void hear_referee(char* message);
+    void step();
+
+    // View-width control.
+    void change_view(ViewWidth width);
+    void send_change_view_command();
+};
+
+// Maps a referee play-mode word to its value; a goal word sets *score_l or
+// *score_r. Unknown words are echoed on standard output.
+int play_mode_of(const char* word, int* score_l, int* score_r);
+
+extern SoccerAgent* sagent;
+extern pthread_mutex_t m_mutex;
+extern pthread_cond_t m_cond;
+
+void* sigio_handler(void* arg);
+
+#endif

@@ -1,0 +1,242 @@
+#include "param/serverparam.h"
+
+#include "param/utility.h"
+
+ServerParam* sp = nullptr;
+
+ServerParam::ServerParam(const char* file)
+{
+    getOptions(file);
+}
+
+void ServerParam::set_defaults()
+{
+    goal_width = 7.32;
+    inertia_moment = 5.0;
+    player_size = 1.0;
+    player_decay = 0.5;
+    player_rand = 0.1;
+    player_weight = 60.0;
+    player_speed_max = 32.0;
+    player_accel_max = 0.6;
+    stamina_max = 2500.0;
+    stamina_inc_max = 50.0;
+    recover_dec_thr = 0.3;
+    recover_min = 0.1;
+    recover_dec = 0.05;
+    effort_dec_thr = 0.4;
+    effort_min = 0.1;
+    effort_dec = 0.05;
+    effort_inc_thr = 0.9;
+    effort_inc = 0.05;
+    kick_rand = 0.0;
+    team_actuator_noise = 0;
+    prand_factor_l = 1.0;
+    prand_factor_r = 1.0;
+    kick_rand_factor_l = 1.0;
+    kick_rand_factor_r = 1.0;
+    ball_size = 0.15;
+    ball_decay = 0.8;
+    ball_rand = 0.2;
+    ball_weight = 0.2;
+    ball_speed_max = 32.0;
+    ball_accel_max = 1.6;
+    dash_power_rate = 0.1;
+    kick_power_rate = 0.1;
+    kickable_margin = 1.0;
+    control_radius = 2.0;
+    control_radius_width = 0;
+    maxpower = 100.0;
+    minpower = -30.0;
+    maxmoment = 180.0;
+    minmoment = -180.0;
+    maxneckmoment = 180.0;
+    minneckmoment = -180.0;
+    maxneckang = 90.0;
+    minneckang = -90.0;
+    visible_angle = 90.0;
+    visible_distance = 3.0;
+    wind_dir = 0.0;
+    wind_force = 10.0;
+    wind_rand = 0.3;
+    kickable_area = 0;
+    catchable_area_l = 2.0;
+    catchable_area_w = 1.0;
+    catch_probability = 1.0;
+    goalie_max_moves = 2;
+    ckick_margin = 1.0;
+    offside_active_area_size = 9.15;
+    wind_none = 0;
+    wind_random = 0;
+    port = 6000;
+    coach_port = 6001;
+    olcoach_port = 6002;
+    say_coach_cnt_max = 128;
+    say_coach_msg_size = 128;
+    clang_win_size = 100;
+    clang_define_win = 1;
+    clang_meta_win = 1;
+    clang_advice_win = 1;
+    clang_info_win = 1;
+    clang_mess_delay = 50;
+    clang_mess_per_cycle = 1;
+    half_time = 600;
+    drop_ball_time = 0;
+    simulator_step = 100;
+    send_step = 150;
+    recv_step = 20;
+    sense_body_step = 100;
+    lcm_step = 0;
+    say_msg_size = 256;
+    hear_max = 2;
+    hear_inc = 1;
+    hear_decay = 1;
+    catch_ban_cycle = 5;
+    slow_down_factor = 1;
+    use_offside = 1;
+    forbid_kick_off_offside = 0;
+    offside_kick_margin = 9.15;
+    audio_cut_dist = 50.0;
+    quantize_step = 0.1;
+    quantize_step_l = 0.01;
+    verbose = 0;
+    log_file[0] = '\0';
+    record[0] = '\0';
+    record_version = 2;
+    record_log = 0;
+    record_messages = 1;
+    send_log = 1;
+    log_times = 0;
+    replay[0] = '\0';
+    coach = 0;
+    coach_w_referee = 0;
+    old_coach_hear = 0;
+    send_vi_step = 100;
+    start_goal_l = 0;
+    start_goal_r = 0;
+    fullstate_l = 0;
+    fullstate_r = 0;}
+
+void ServerParam::getOptions(const char* file)
+{
+    set_defaults();
+
+    const option_t table[] = {
+        {"goal_width", &goal_width, PK_DOUBLE},
+        {"inertia_moment", &inertia_moment, PK_DOUBLE},
+        {"player_size", &player_size, PK_DOUBLE},
+        {"player_decay", &player_decay, PK_DOUBLE},
+        {"player_rand", &player_rand, PK_DOUBLE},
+        {"player_weight", &player_weight, PK_DOUBLE},
+        {"player_speed_max", &player_speed_max, PK_DOUBLE},
+        {"player_accel_max", &player_accel_max, PK_DOUBLE},
+        {"stamina_max", &stamina_max, PK_DOUBLE},
+        {"stamina_inc_max", &stamina_inc_max, PK_DOUBLE},
+        {"recover_dec_thr", &recover_dec_thr, PK_DOUBLE},
+        {"recover_min", &recover_min, PK_DOUBLE},
+        {"recover_dec", &recover_dec, PK_DOUBLE},
+        {"effort_dec_thr", &effort_dec_thr, PK_DOUBLE},
+        {"effort_min", &effort_min, PK_DOUBLE},
+        {"effort_dec", &effort_dec, PK_DOUBLE},
+        {"effort_inc_thr", &effort_inc_thr, PK_DOUBLE},
+        {"effort_inc", &effort_inc, PK_DOUBLE},
+        {"kick_rand", &kick_rand, PK_DOUBLE},
+        {"team_actuator_noise", &team_actuator_noise, PK_ONOFF},
+        {"prand_factor_l", &prand_factor_l, PK_DOUBLE},
+        {"prand_factor_r", &prand_factor_r, PK_DOUBLE},
+        {"kick_rand_factor_l", &kick_rand_factor_l, PK_DOUBLE},
+        {"kick_rand_factor_r", &kick_rand_factor_r, PK_DOUBLE},
+        {"ball_size", &ball_size, PK_DOUBLE},
+        {"ball_decay", &ball_decay, PK_DOUBLE},
+        {"ball_rand", &ball_rand, PK_DOUBLE},
+        {"ball_weight", &ball_weight, PK_DOUBLE},
+        {"ball_speed_max", &ball_speed_max, PK_DOUBLE},
+        {"ball_accel_max", &ball_accel_max, PK_DOUBLE},
+        {"dash_power_rate", &dash_power_rate, PK_DOUBLE},
+        {"kick_power_rate", &kick_power_rate, PK_DOUBLE},
+        {"kickable_margin", &kickable_margin, PK_DOUBLE},
+        {"control_radius", &control_radius, PK_DOUBLE},
+        {"maxpower", &maxpower, PK_DOUBLE},
+        {"minpower", &minpower, PK_DOUBLE},
+        {"maxmoment", &maxmoment, PK_DOUBLE},
+        {"minmoment", &minmoment, PK_DOUBLE},
+        {"maxneckmoment", &maxneckmoment, PK_DOUBLE},
+        {"minneckmoment", &minneckmoment, PK_DOUBLE},
+        {"maxneckang", &maxneckang, PK_DOUBLE},
+        {"minneckang", &minneckang, PK_DOUBLE},
+        {"visible_angle", &visible_angle, PK_DOUBLE},
+        {"visible_distance", &visible_distance, PK_DOUBLE},
+        {"wind_dir", &wind_dir, PK_DOUBLE},
+        {"wind_force", &wind_force, PK_DOUBLE},
+        {"wind_rand", &wind_rand, PK_DOUBLE},
+        {"catchable_area_l", &catchable_area_l, PK_DOUBLE},
+        {"catchable_area_w", &catchable_area_w, PK_DOUBLE},
+        {"catch_probability", &catch_probability, PK_DOUBLE},
+        {"goalie_max_moves", &goalie_max_moves, PK_INT},
+        {"ckick_margin", &ckick_margin, PK_DOUBLE},
+        {"offside_active_area_size", &offside_active_area_size, PK_DOUBLE},
+        {"wind_none", &wind_none, PK_FLAG},
+        {"wind_random", &wind_random, PK_FLAG},
+        {"port", &port, PK_INT},
+        {"coach_port", &coach_port, PK_INT},
+        {"olcoach_port", &olcoach_port, PK_INT},
+        {"say_coach_cnt_max", &say_coach_cnt_max, PK_INT},
+        {"say_coach_msg_size", &say_coach_msg_size, PK_INT},
+        {"clang_win_size", &clang_win_size, PK_INT},
+        {"clang_define_win", &clang_define_win, PK_INT},
+        {"clang_meta_win", &clang_meta_win, PK_INT},
+        {"clang_advice_win", &clang_advice_win, PK_INT},
+        {"clang_info_win", &clang_info_win, PK_INT},
+        {"clang_mess_delay", &clang_mess_delay, PK_INT},
+        {"clang_mess_per_cycle", &clang_mess_per_cycle, PK_INT},
+        {"half_time", &half_time, PK_INT},
+        {"drop_ball_time", &drop_ball_time, PK_INT},
+        {"simulator_step", &simulator_step, PK_INT},
+        {"send_step", &send_step, PK_INT},
+        {"recv_step", &recv_step, PK_INT},
+        {"sense_body_step", &sense_body_step, PK_INT},
+        {"say_msg_size", &say_msg_size, PK_INT},
+        {"hear_max", &hear_max, PK_INT},
+        {"hear_inc", &hear_inc, PK_INT},
+        {"hear_decay", &hear_decay, PK_INT},
+        {"catch_ban_cycle", &catch_ban_cycle, PK_INT},
+        {"slow_down_factor", &slow_down_factor, PK_INT},
+        {"use_offside", &use_offside, PK_ONOFF},
+        {"forbid_kick_off_offside", &forbid_kick_off_offside, PK_ONOFF},
+        {"offside_kick_margin", &offside_kick_margin, PK_DOUBLE},
+        {"audio_cut_dist", &audio_cut_dist, PK_DOUBLE},
+        {"quantize_step", &quantize_step, PK_DOUBLE},
+        {"quantize_step_l", &quantize_step_l, PK_DOUBLE},
+        {"verbose", &verbose, PK_ONOFF},
+        {"log_file", &log_file, PK_TEXT},
+        {"record", &record, PK_TEXT},
+        {"record_version", &record_version, PK_INT},
+        {"record_log", &record_log, PK_ONOFF},
+        {"record_messages", &record_messages, PK_ONOFF},
+        {"send_log", &send_log, PK_ONOFF},
+        {"log_times", &log_times, PK_ONOFF},
+        {"replay", &replay, PK_TEXT},
+        {"coach", &coach, PK_FLAG},
+        {"coach_w_referee", &coach_w_referee, PK_FLAG},
+        {"old_coach_hear", &old_coach_hear, PK_FLAG},
+        {"send_vi_step", &send_vi_step, PK_INT},
+        {"start_goal_l", &start_goal_l, PK_INT},
+        {"start_goal_r", &start_goal_r, PK_INT},
+        {"fullstate_l", &fullstate_l, PK_ONOFF},
+        {"fullstate_r", &fullstate_r, PK_ONOFF},        {"sfile", nullptr, PK_TEXT},
+        {"pfile", nullptr, PK_TEXT},
+        {"wind_dir", &wind_dir, PK_DOUBLE},
+        {"", nullptr, 0},
+    };
+    readParams(file, table);
+
+    visible_angle *= 0.017453292519943295;
+    half_time = half_time * 1000 / simulator_step;
+    kickable_area = kickable_margin + player_size + ball_size;
+    control_radius_width = control_radius - player_size;
+    simulator_step *= slow_down_factor;
+    sense_body_step *= slow_down_factor;
+    send_vi_step *= slow_down_factor;
+    send_step *= slow_down_factor;
+    lcm_step = lcm(simulator_step, lcm(send_step, lcm(recv_step, lcm(sense_body_step, send_vi_step))));
+}

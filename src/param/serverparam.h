@@ -1,0 +1,126 @@
+#ifndef PARAM_SERVERPARAM_H
+#define PARAM_SERVERPARAM_H
+
+#include "param/paramreader.h"
+
+// The server's physical and rule parameters as the player assumes them:
+// built-in defaults, overridden by the parameter file.
+class ServerParam : public ParamReader {
+public:
+    explicit ServerParam(const char* file);
+    virtual ~ServerParam() {}
+    virtual void getOptions(const char* file);
+
+    double goal_width;
+    double inertia_moment;
+    double player_size;
+    double player_decay;
+    double player_rand;
+    double player_weight;
+    double player_speed_max;
+    double player_accel_max;
+    double stamina_max;
+    double stamina_inc_max;
+    double recover_dec_thr;
+    double recover_min;
+    double recover_dec;
+    double effort_dec_thr;
+    double effort_min;
+    double effort_dec;
+    double effort_inc_thr;
+    double effort_inc;
+    double kick_rand;
+    int team_actuator_noise;
+    double prand_factor_l;
+    double prand_factor_r;
+    double kick_rand_factor_l;
+    double kick_rand_factor_r;
+    double ball_size;
+    double ball_decay;
+    double ball_rand;
+    double ball_weight;
+    double ball_speed_max;
+    double ball_accel_max;
+    double dash_power_rate;
+    double kick_power_rate;
+    double kickable_margin;
+    double control_radius;
+    double control_radius_width;
+    double maxpower;
+    double minpower;
+    double maxmoment;
+    double minmoment;
+    double maxneckmoment;
+    double minneckmoment;
+    double maxneckang;
+    double minneckang;
+    double visible_angle;
+    double visible_distance;
+    double wind_dir;
+    double wind_force;
+    double wind_rand;
+    double kickable_area;
+    double catchable_area_l;
+    double catchable_area_w;
+    double catch_probability;
+    int goalie_max_moves;
+    double ckick_margin;
+    double offside_active_area_size;
+    int wind_none;
+    int wind_random;
+    int port;
+    int coach_port;
+    int olcoach_port;
+    int say_coach_cnt_max;
+    int say_coach_msg_size;
+    int clang_win_size;
+    int clang_define_win;
+    int clang_meta_win;
+    int clang_advice_win;
+    int clang_info_win;
+    int clang_mess_delay;
+    int clang_mess_per_cycle;
+    int half_time;
+    int drop_ball_time;
+    int simulator_step;
+    int send_step;
+    int recv_step;
+    int sense_body_step;
+    int lcm_step;
+    int say_msg_size;
+    int hear_max;
+    int hear_inc;
+    int hear_decay;
+    int catch_ban_cycle;
+    int slow_down_factor;
+    int use_offside;
+    int forbid_kick_off_offside;
+    double offside_kick_margin;
+    double audio_cut_dist;
+    double quantize_step;
+    double quantize_step_l;
+    int verbose;
+    char log_file[256];
+    char record[256];
+    int record_version;
+    int record_log;
+    int record_messages;
+    int send_log;
+    int log_times;
+    char replay[256];
+    int coach;
+    int coach_w_referee;
+    int old_coach_hear;
+    int send_vi_step;
+    int start_goal_l;
+    int start_goal_r;
+    int fullstate_l;
+    int fullstate_r;
+private:
+    void set_defaults();
+};
+
+// The one parameter set of the process.
+extern ServerParam* sp;
+
+#endif

@@ -1,0 +1,3 @@
+#include "skills/MemPlayer.h"
+
+void MemPlayer::hear_say(const char*) {}

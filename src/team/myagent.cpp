@@ -1,0 +1,3 @@
+#include "team/myagent.h"
+
+void MyAgent::think() {}

@@ -1,0 +1,14 @@
+#ifndef TEAM_MYAGENT_H
+#define TEAM_MYAGENT_H
+
+#include "skills/MemPlayer.h"
+
+// The team's player.
+class MyAgent : public MemPlayer {
+public:
+    virtual ~MyAgent() {}
+    // No strategy yet: nothing is booked, so every cycle sends "(turn 0.0)".
+    void think() override;
+};
+
+#endif

@@ -1,0 +1,129 @@
+#ifndef WORLD_WORLDMODEL_H
+#define WORLD_WORLDMODEL_H
+
+#include "world/types.h"
+#include "world/vector.h"
+
+struct SeenObjects;
+
+// An object with a position and a velocity estimate, each the centre of an
+// axis-aligned box of half-widths *_err. 1024 marks an unknown coordinate.
+class MovableObject {
+public:
+    Vector pos{UNKNOWN_POS, UNKNOWN_POS};
+    Vector pos_err{0, 0};
+    Vector vel{UNKNOWN_POS, UNKNOWN_POS};
+    Vector vel_err{0, 0};
+    double decay = 0;
+    int unseen_count = 0;
+
+    bool known_pos() const { return pos.x != UNKNOWN_POS && pos.y != UNKNOWN_POS; }
+    bool known_vel() const { return vel.x != UNKNOWN_POS && vel.y != UNKNOWN_POS; }
+};
+
+class Ball : public MovableObject {
+public:
+    Vector accel{0, 0};      // velocity change by the own kick of this cycle
+    Vector accel_err{0, 0};
+
+    void init();
+    void noise();
+    void normalize_speed();
+    // One cycle without own-body contact.
+    void _turn();
+    // One cycle with the own kick and the contact with the own body, given
+    // the own position before and after its advance.
+    void _inc(Vector self_before, Vector self_after);
+};
+
+// The agent's own body.
+class Self : public MovableObject {
+public:
+    double angle_body = UNKNOWN_ANGLE;
+    double angle_body_err = 0;
+    double angle_neck = UNKNOWN_ANGLE;  // relative to the body
+    double angle_neck_err = 0;
+    Vector accel{0, 0};
+    Vector accel_err{0, 0};
+    double turn_body = 0;
+    double turn_body_err = 0;
+    double turn_neck = 0;
+
+    void init(Side side, int unum);
+    void _turn();
+    // Velocity from the body sensor; dir is relative to the face.
+    void set_sensed_vel(double speed, double dir);
+};
+
+// Any other player, team-mate or opponent.
+class Player : public MovableObject {
+public:
+    int unum = 0;
+    double angle_body = UNKNOWN_ANGLE;
+    double angle_body_err = 0;
+    double angle_neck = UNKNOWN_ANGLE;
+    double angle_neck_err = 0;
+    bool is_goalie = false;
+
+    void init();
+    bool known_unum() const { return unum != 0; }
+    bool known_angle_body() const { return angle_body != UNKNOWN_ANGLE; }
+    void see(int unum, Vector pos, Vector pos_err, Vector vel, Vector vel_err, double body,
+             double body_err, double neck, double neck_err);
+    void lost();
+    void noise();
+    void _inc();
+    void _turn();
+};
+
+// Everything the agent believes about the match.
+class WorldModel {
+public:
+    Ball ball;
+    Self self;
+    Player teammates[10];
+    Player opponents[11];
+    int time = 0;
+    int play_mode = PM_BeforeKickOff;
+    int our_score = 0;
+    int their_score = 0;
+    Side side = LEFT;
+    char team_name[32] = {0};  // the own name in double quotes
+    int unum = 0;
+    double stamina = 0;
+    double effort = 1.0;
+    double recovery = 1.0;
+    ViewWidth view_width = NORMAL;
+    double offside_line = 0;
+    int goalie_index = 0;
+    int see_time = 0;
+
+    void init(Side side, const char* team_name, int unum);
+    // Advance every object by one cycle (at each body-sense message, after
+    // time has been set and before the message's values are read).
+    void step();
+    void reset();
+    void comm();
+
+    // Predictions of the own commands, with arguments already clamped.
+    void kick(double power, double dir);
+    double dash(double power);
+    void turn(double moment);
+    void move(Vector pos);
+    void catch_();
+
+    Ball test_kick(double power, double dir) const;
+    Ball test_kick2(double power, double dir, int cycles) const;
+
+    // The visual update: parse, localise, ball and players. msg starts with
+    // "(see " and is cut in place.
+    void add_seeinfo(char* msg);
+    // Phase 1: false when the message is malformed (reported; nothing applied).
+    bool parse_see(char* msg, SeenObjects& seen);
+    // Phase 2: false when the update must end ("can't calc").
+    bool localize(const SeenObjects& seen);
+    // Phase 3.
+    void update_seen_objects(const SeenObjects& seen);
+};
+
+#endif
