@@ -1,0 +1,207 @@
+// Phase 2 of the visual update: the own face direction, body direction and
+// position from the seen lines, goals and flags.
+
+#include "world/localize.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "world/seeinfo.h"
+#include "world/seen.h"
+#include "world/utility.h"
+#include "world/worldmodel.h"
+
+namespace {
+
+constexpr double HALF_LENGTH = 52.5;
+constexpr double HALF_WIDTH = 34.0;
+
+enum LineSide { LINE_LEFT = 0, LINE_TOP = 1, LINE_RIGHT = 2, LINE_BOTTOM = 3 };
+
+// Face direction from a line's side and its converted direction d. The
+// server reports a line by the point where the face ray crosses it, and the
+// direction as the angle from the face to the line folded into [-90, 90];
+// which half-turn the face lies in depends on whether the player stands on
+// the field side of the line ("inside") or beyond it.
+double face_from_line(int line, double d, bool inside)
+{
+    double face = 0;
+    switch (line) {
+    case LINE_LEFT:
+        face = (d < 0) ? 90 - d : -90 - d;
+        break;
+    case LINE_TOP:
+        face = (d < 0) ? -180 - d : -d;
+        break;
+    case LINE_RIGHT:
+        face = (d > 0) ? 90 - d : -90 - d;
+        break;
+    default:  // bottom
+        face = (d > 0) ? 180 - d : -d;
+        break;
+    }
+    if (inside)
+        return face;
+    // Beyond the line the face ray crosses it the other way round: the same
+    // folded direction belongs to the opposite half-turn.
+    return (face > 0) ? face - 180 : face + 180;
+}
+
+// Signed distance of an absolute position from a line, positive on the
+// field side.
+double depth_inside(int line, Vector p)
+{
+    switch (line) {
+    case LINE_LEFT: return p.x + HALF_LENGTH;
+    case LINE_TOP: return p.y + HALF_WIDTH;
+    case LINE_RIGHT: return HALF_LENGTH - p.x;
+    default: return HALF_WIDTH - p.y;
+    }
+}
+
+bool valid_side(int side)
+{
+    return side >= LINE_LEFT && side <= LINE_BOTTOM;
+}
+
+}  // namespace
+
+void merge_interval(double& v, double& e, double n, double m)
+{
+    if (v == UNKNOWN_POS) {
+        v = n;
+        e = m;
+        return;
+    }
+    if (v + e < n - m || n + m < v - e) {
+        if (m < e) {
+            v = n;
+            e = m;
+        }
+        return;
+    }
+    double lower = (v - e > n - m) ? v - e : n - m;
+    double upper = (v + e < n + m) ? v + e : n + m;
+    v = (lower + upper) / 2;
+    e = (upper - lower) / 2;
+}
+
+bool WorldModel::localize(const SeenObjects& seen)
+{
+    // 1. Which line gives the face direction, and on which side of it the
+    // agent stands. One line: the face ray leaves the field through it, so
+    // the agent is inside. Two lines: the agent is outside and the ray
+    // enters the field through the nearer line and leaves it through the
+    // farther one, so it stands beyond the nearer line and on the field
+    // side of the farther one.
+    int n_lines = seen.n_lines;
+    if (n_lines != 1 && n_lines != 2)
+        return true;
+    const SeenLine* line = &seen.lines[0];
+    bool inside = true;
+    if (n_lines == 2) {
+        const SeenLine& a = seen.lines[0];
+        const SeenLine& b = seen.lines[1];
+        int chosen = (a.dist == -1) ? 1 : 0;
+        line = &seen.lines[chosen];
+        // A distance not given lies beyond the distance table, hence it
+        // belongs to the farther line.
+        double da = (a.dist == -1) ? HUGE_VAL : a.dist;
+        double db = (b.dist == -1) ? HUGE_VAL : b.dist;
+        if (da != db) {
+            int nearer = (da < db) ? 0 : 1;
+            inside = (chosen != nearer);
+        } else {
+            // The ray crosses both lines at about the same point (near a
+            // corner): only the predicted position can tell the sides.
+            if (!self.known_pos() || !valid_side(line->side))
+                return true;
+            Vector p = self.pos;
+            if (side == RIGHT)
+                p = Vector(-p.x, -p.y);
+            inside = depth_inside(line->side, p) >= 0;
+        }
+    }
+
+    // 2. A line seen straight along (direction 0) or without a direction
+    // gives no face direction.
+    if (line->dir == UNKNOWN_ANGLE || line->dir == 0)
+        return true;
+    // 3.
+    if (!valid_side(line->side)) {
+        printf("see() : can't calc\n");
+        return false;
+    }
+
+    // 4. Face direction.
+    double d = line->dir;
+    double face = face_from_line(line->side, d, inside);
+    double face_err = line->dir_err;
+
+    double x = UNKNOWN_POS, y = UNKNOWN_POS;
+    double x_err = 0, y_err = 0;
+
+    // 5. One coordinate from the perpendicular distance to the line.
+    if (line->dist != -1) {
+        double a = std::fabs(ave_dist_by_sin(line->dist, line->dist_err, d, line->dir_err));
+        double e = error_dist_by_sin(line->dist, line->dist_err, d, line->dir_err);
+        double s = inside ? 1 : -1;
+        switch (line->side) {
+        case LINE_LEFT: x = -HALF_LENGTH + s * a; x_err = e; break;
+        case LINE_TOP: y = -HALF_WIDTH + s * a; y_err = e; break;
+        case LINE_RIGHT: x = HALF_LENGTH - s * a; x_err = e; break;
+        default: y = HALF_WIDTH - s * a; y_err = e; break;
+        }
+    }
+
+    // 6. Goals.
+    int n_goals = seen.n_goals < MAX_SEEN_GOALS ? seen.n_goals : MAX_SEEN_GOALS;
+    for (int i = 0; i < n_goals; i++) {
+        const SeenGoal& g = seen.goals[i];
+        if ((g.side != 1 && g.side != 2) || g.dist == -1 || g.dir == UNKNOWN_ANGLE)
+            continue;
+        Vector l(g.side == 1 ? -HALF_LENGTH : HALF_LENGTH, 0);
+        double a = g.dir + face;
+        double h = g.dir_err + face_err;
+        merge_interval(x, x_err, l.x - ave_dist_by_cos(g.dist, g.dist_err, a, h),
+                       error_dist_by_cos(g.dist, g.dist_err, a, h));
+        merge_interval(y, y_err, l.y - ave_dist_by_sin(g.dist, g.dist_err, a, h),
+                       error_dist_by_sin(g.dist, g.dist_err, a, h));
+    }
+
+    // 7. Flags.
+    int n_flags = seen.n_flags < MAX_SEEN_FLAGS ? seen.n_flags : MAX_SEEN_FLAGS;
+    for (int i = 0; i < n_flags; i++) {
+        const SeenFlag& f = seen.flags[i];
+        if (f.id <= 0 || f.id >= NUM_FLAG_ROWS - 1 || f.dist == -1 || f.dir == UNKNOWN_ANGLE)
+            continue;
+        Vector l = Flags[f.id].pos;
+        double a = f.dir + face;
+        double h = f.dir_err + face_err;
+        merge_interval(x, x_err, l.x - ave_dist_by_cos(f.dist, f.dist_err, a, h),
+                       error_dist_by_cos(f.dist, f.dist_err, a, h));
+        merge_interval(y, y_err, l.y - ave_dist_by_sin(f.dist, f.dist_err, a, h),
+                       error_dist_by_sin(f.dist, f.dist_err, a, h));
+    }
+
+    // 8. Into the own frame: a right-side team sees the field turned by 180
+    // degrees.
+    if (side == RIGHT) {
+        face = (face > 0) ? face - 180 : face + 180;
+        face = normalize_angle(face);
+        if (x != UNKNOWN_POS)
+            x = -x;
+        if (y != UNKNOWN_POS)
+            y = -y;
+    }
+
+    // 9. and 10.
+    if (x != UNKNOWN_POS && y != UNKNOWN_POS) {
+        self.pos = Vector(x, y);
+        self.pos_err = Vector(x_err, y_err);
+    }
+    self.angle_body = normalize_angle(face - self.angle_neck);
+    double body_err = face_err + self.angle_neck_err;
+    self.angle_body_err = body_err < 180 ? body_err : 180;
+    return true;
+}
