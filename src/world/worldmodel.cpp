@@ -1,0 +1,440 @@
+#include "world/worldmodel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "param/serverparam.h"
+#include "world/commandinfo.h"
+#include "world/utility.h"
+
+namespace {
+
+// Widens the velocity box on each side by rand times the longer of the two
+// corner vectors on that side (the server's noise grows with the speed).
+void widen_by_noise(Vector& vel, Vector& vel_err, double rand)
+{
+    double vx = vel.x, vy = vel.y, ex = vel_err.x, ey = vel_err.y;
+    double q1 = vec_length(Vector(vx + ex, vy + ey));
+    double q2 = vec_length(Vector(vx + ex, vy - ey));
+    double q3 = vec_length(Vector(vx - ex, vy + ey));
+    double q4 = vec_length(Vector(vx - ex, vy - ey));
+
+    double upper_x = std::fmax(vx + ex + rand * q1, vx + ex + rand * q2);
+    double upper_y = std::fmax(vy + ey + rand * q1, vy + ey + rand * q3);
+    double lower_x = std::fmin(vx - ex - rand * q3, vx - ex - rand * q4);
+    double lower_y = std::fmin(vy - ey - rand * q2, vy - ey - rand * q4);
+
+    vel = Vector((upper_x + lower_x) / 2, (upper_y + lower_y) / 2);
+    vel_err = Vector((upper_x - lower_x) / 2, (upper_y - lower_y) / 2);
+}
+
+// Noise, move by the velocity, decay: one cycle of an object nobody touches.
+void plain_advance(MovableObject& o, double rand, double decay)
+{
+    if (!o.known_vel()) return;
+    widen_by_noise(o.vel, o.vel_err, rand);
+    if (o.known_pos()) {
+        o.pos = o.pos + o.vel;
+        o.pos_err = o.pos_err + o.vel_err;
+    }
+    o.vel = o.vel * decay;
+    o.vel_err = o.vel_err * decay;
+}
+
+Vector scaled_to_max(Vector v, double max)
+{
+    double len = vec_length(v);
+    if (len > max) return v * (max / len);
+    return v;
+}
+
+// Effective kick power: less for a ball off the body line and farther out.
+double effective_kick_power(double power, Vector d, double angle_body)
+{
+    double theta = std::fabs(normalize_angle(vec_dir(d) - angle_body));
+    return power * sp->kick_power_rate *
+           (1 - 0.25 * theta / 180 -
+            0.25 * (vec_length(d) - sp->player_size - sp->ball_size) / sp->kickable_margin);
+}
+
+// One cycle of the ball after a what-if kick of acceleration a.
+void test_kick_cycle(Ball& b, Vector a)
+{
+    b.vel = scaled_to_max(b.vel + a, sp->ball_speed_max);
+    b.pos = b.pos + b.vel;
+    b.vel = b.vel * b.decay;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Ball
+
+void Ball::init()
+{
+    accel = Vector(0, 0);
+    accel_err = Vector(0, 0);
+    decay = sp->ball_decay;
+}
+
+void Ball::noise() { widen_by_noise(vel, vel_err, sp->ball_rand); }
+
+void Ball::normalize_speed()
+{
+    double vx = vel.x, vy = vel.y, ex = vel_err.x, ey = vel_err.y;
+    Vector pts[8] = {
+        Vector(vx + ex, vy + ey), Vector(vx + ex, vy - ey),
+        Vector(vx - ex, vy + ey), Vector(vx - ex, vy - ey),
+        vel, vel, vel, vel,
+    };
+    // Where the box crosses an axis the speed along the other axis alone
+    // can reach the limit, so the crossing points bound the box as well.
+    if (vx - ex < 0 && vx + ex > 0) {
+        pts[4] = Vector(0, vy + ey);
+        pts[5] = Vector(0, vy - ey);
+    }
+    if (vy - ey < 0 && vy + ey > 0) {
+        pts[6] = Vector(vx + ex, 0);
+        pts[7] = Vector(vx - ex, 0);
+    }
+    for (Vector& p : pts) p = scaled_to_max(p, sp->ball_speed_max);
+
+    double lower_x = pts[0].x, upper_x = pts[0].x;
+    double lower_y = pts[0].y, upper_y = pts[0].y;
+    for (const Vector& p : pts) {
+        lower_x = std::fmin(lower_x, p.x);
+        upper_x = std::fmax(upper_x, p.x);
+        lower_y = std::fmin(lower_y, p.y);
+        upper_y = std::fmax(upper_y, p.y);
+    }
+    vel = Vector((upper_x + lower_x) / 2, (upper_y + lower_y) / 2);
+    vel_err = Vector((upper_x - lower_x) / 2, (upper_y - lower_y) / 2);
+}
+
+void Ball::_turn() { plain_advance(*this, sp->ball_rand, sp->ball_decay); }
+
+void Ball::_inc(Vector self_before, Vector self_after)
+{
+    Vector pos_before = pos;
+    bool known_before = known_pos();
+
+    if ((accel.x != 0 || accel.y != 0) && known_vel()) {
+        vel = vel + accel;
+        vel_err = vel_err + accel_err;
+        normalize_speed();
+    }
+    plain_advance(*this, sp->ball_rand, sp->ball_decay);
+
+    // A ball that has just entered the own body's circle is put back on its
+    // path to the circle's edge and bounces back at a tenth of its speed.
+    double r = sp->player_size + sp->ball_size;
+    if (!known_pos() || !known_vel() || !known_before) return;
+    if (vec_length(self_before - pos) > r) return;
+    if (vec_length(self_after - pos) > r) return;
+    if (!(vec_length(self_after - pos_before) > r)) return;
+
+    double speed = std::fmax(vec_length(vel), 1e-10);
+    double vel_dir = vec_dir(vel);
+    const Vector centres[2] = {self_before, self_after};
+    Vector correction(0, 0);
+    for (const Vector& c : centres) {
+        Vector d = pos - c;
+        double len = vec_length(d);
+        double theta = std::fabs(normalize_angle(vec_dir(d) - vel_dir)) * DEG2RAD;
+        double s = len * std::sin(theta) / r;
+        // len <= r, so s <= 1 but for rounding; never take a negative root.
+        double root = std::sqrt(std::fmax(0.0, 1 - s * s));
+        double k = -(r * root + len * std::cos(theta)) / speed;
+        correction = correction + vel * k;
+    }
+    pos = pos + correction / 2;
+    vel = vel * -0.1;
+}
+
+// ---------------------------------------------------------------- Self
+
+void Self::init(Side side, int unum)
+{
+    if (side == LEFT) {
+        pos = Vector(-3.0 * unum, -37);
+        angle_body = 0;
+    } else if (side == RIGHT) {
+        pos = Vector(-3.0 * unum, 37);
+        angle_body = 180;
+    } else {
+        std::fputs("Can't init self.\n", stderr);
+        std::exit(0);
+    }
+    angle_neck = 0;
+    pos_err = Vector(0, 0);
+    vel = Vector(0, 0);
+    vel_err = Vector(0, 0);
+    angle_body_err = 0;
+    angle_neck_err = 0;
+    accel = Vector(0, 0);
+    accel_err = Vector(0, 0);
+    turn_body = 0;
+    turn_body_err = 0;
+    turn_neck = 0;
+    decay = sp->player_decay;
+}
+
+void Self::_turn()
+{
+    angle_body = normalize_angle(angle_body + turn_body);
+    angle_body_err = std::fmin(angle_body_err + turn_body_err, 180.0);
+    angle_neck = angle_neck + turn_neck;
+    if (angle_neck > sp->maxneckang) angle_neck = sp->maxneckang;
+    if (angle_neck < sp->minneckang) angle_neck = sp->minneckang;
+    // The velocity is replaced from the body sensor every cycle, so it is
+    // neither decayed nor widened here.
+    pos = pos + vel;
+    pos_err = pos_err + vel_err;
+}
+
+void Self::set_sensed_vel(double speed, double dir)
+{
+    vel = polar2vector(speed, dir + angle_body + angle_neck);
+    vel_err = Vector(0.005, 0.005);
+}
+
+// ---------------------------------------------------------------- Player
+
+void Player::init() { decay = sp->player_decay; }
+
+void Player::see(int unum_, Vector pos_, Vector pos_err_, Vector vel_, Vector vel_err_,
+                 double body, double body_err, double neck, double neck_err)
+{
+    if (unum_ != 0) unum = unum_;
+    if (pos_.x != UNKNOWN_POS && pos_.y != UNKNOWN_POS) {
+        pos = pos_;
+        pos_err = pos_err_;
+    }
+    if (vel_.x != UNKNOWN_POS && vel_.y != UNKNOWN_POS) {
+        vel = vel_;
+        vel_err = vel_err_;
+    }
+    if (body != UNKNOWN_ANGLE) {
+        angle_body = body;
+        angle_body_err = body_err;
+    }
+    if (neck != UNKNOWN_ANGLE) {
+        angle_neck = neck;
+        angle_neck_err = neck_err;
+    }
+}
+
+void Player::lost()
+{
+    pos = Vector(UNKNOWN_POS, UNKNOWN_POS);
+    vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
+    angle_body = UNKNOWN_ANGLE;
+    angle_neck = UNKNOWN_ANGLE;
+}
+
+void Player::noise() { widen_by_noise(vel, vel_err, sp->player_rand); }
+
+void Player::_inc() { plain_advance(*this, sp->player_rand, sp->player_decay); }
+
+void Player::_turn() { plain_advance(*this, sp->player_rand, sp->player_decay); }
+
+// ---------------------------------------------------------------- WorldModel
+
+void WorldModel::init(Side side_, const char* team_name_, int unum_)
+{
+    side = side_;
+    time = 0;
+    play_mode = PM_BeforeKickOff;
+    our_score = 0;
+    their_score = 0;
+    // Visual messages name teams in double quotes; keep the own name so.
+    std::snprintf(team_name, sizeof team_name, "\"%s\"", team_name_ ? team_name_ : "");
+    unum = unum_;
+
+    stamina = sp->stamina_max;
+    effort = 1.0;
+    recovery = 1.0;
+    view_width = NORMAL;
+
+    ball.init();
+    self.init(side_, unum_);
+    for (Player& p : teammates) p.init();
+    for (Player& p : opponents) p.init();
+
+    offside_line = 0;
+    goalie_index = 0;
+    see_time = 0;
+}
+
+void WorldModel::step()
+{
+    Vector before = self.pos;
+    self._turn();
+    Vector after = self.pos;
+
+    // Before kick-off and at the kick-offs of the periods the server places
+    // the ball itself: neither the own kick nor body contact applies.
+    bool placed = play_mode == PM_BeforeKickOff || time == 0 || time == 3000 || time == 6000;
+    if (placed) {
+        ball._turn();
+        for (Player& p : teammates) p._turn();
+        for (Player& p : opponents) p._turn();
+    } else {
+        ball._inc(before, after);
+        for (Player& p : teammates) p._inc();
+        for (Player& p : opponents) p._inc();
+    }
+
+    if (stamina <= sp->stamina_max * sp->recover_dec_thr && recovery > sp->recover_min)
+        recovery -= sp->recover_dec;
+}
+
+void WorldModel::reset()
+{
+    self.accel = Vector(0, 0);
+    self.accel_err = Vector(0, 0);
+    self.turn_body = 0;
+    self.turn_body_err = 0;
+    self.turn_neck = 0;
+    ball.init();
+}
+
+void WorldModel::comm()
+{
+    const int n = sizeof opponents / sizeof opponents[0];
+    double first = 0, second = 0;
+    int known = 0;
+    while (known < n && opponents[known].known_pos()) {
+        double x = opponents[known].pos.x;
+        if (x > first) {
+            second = first;
+            first = x;
+        } else if (x > second) {
+            second = x;
+        }
+        ++known;
+    }
+    bool all_known = known == n;
+    if (all_known) offside_line = second;
+    if (ball.pos.x != UNKNOWN_POS && ball.pos.x > offside_line) offside_line = ball.pos.x;
+
+    for (int i = 0; i < n; ++i) {
+        if (opponents[i].is_goalie) {
+            goalie_index = i;
+            return;
+        }
+    }
+    if (all_known) {
+        double best = -52.5;
+        for (int i = 0; i < n; ++i) {
+            if (opponents[i].pos.x > best) {
+                best = opponents[i].pos.x;
+                goalie_index = i;
+            }
+        }
+    }
+}
+
+void WorldModel::kick(double power, double dir)
+{
+    switch (play_mode) {
+    case PM_BeforeKickOff:
+    case PM_Goal_L:
+    case PM_Goal_R:
+    case PM_Offside_L:
+    case PM_Offside_R:
+        return;
+    default:
+        break;
+    }
+    if (!ball.known_pos()) return;
+    Vector d = ball.pos - self.pos;
+    if (vec_length(d) > sp->kickable_area) return;
+
+    double effective = effective_kick_power(power, d, self.angle_body);
+    ball.accel = polar2vector(1, normalize_angle(dir + self.angle_body)) * effective;
+    ball.accel_err = Vector(0, 0);
+}
+
+double WorldModel::dash(double power)
+{
+    double p = power;
+    if (p < sp->minpower) p = sp->minpower;
+    if (p > sp->maxpower) p = sp->maxpower;
+
+    bool forward = p >= 0;
+    double cost = forward ? p : -2 * p;
+    if (cost > stamina) cost = stamina;
+    double e = forward ? cost : -0.5 * cost;
+
+    // The sine and cosine bounds end the process outside a centre in
+    // [-180, 180] and a half-width in [0, 180]. A body direction that is
+    // unknown or not a number says nothing about where the dash goes, so it
+    // counts as the whole circle.
+    double centre = 0, half = 180;
+    if (std::isfinite(self.angle_body) && self.angle_body != UNKNOWN_ANGLE &&
+        self.angle_body_err >= 0) {
+        centre = normalize_angle(self.angle_body);
+        half = std::fmin(self.angle_body_err, 180.0);
+    }
+    double cmax = max_cos(centre, half), cmin = min_cos(centre, half);
+    double smax = max_sin(centre, half), smin = min_sin(centre, half);
+    double k = e * effort * sp->dash_power_rate;
+    self.accel = Vector((cmax + cmin) / 2, (smax + smin) / 2) * k;
+    // A half-width stays non-negative for a backward dash too.
+    self.accel_err = Vector((cmax - cmin) / 2, (smax - smin) / 2) * std::fabs(k);
+
+    stamina -= cost;
+    return e;
+}
+
+void WorldModel::turn(double moment)
+{
+    const Vector& v = self.vel;
+    const Vector& er = self.vel_err;
+    double q[4] = {
+        vec_length(Vector(v.x + er.x, v.y + er.y)), vec_length(Vector(v.x + er.x, v.y - er.y)),
+        vec_length(Vector(v.x - er.x, v.y + er.y)), vec_length(Vector(v.x - er.x, v.y - er.y)),
+    };
+    double vmax = q[0], vmin = q[0];
+    for (double l : q) {
+        vmax = std::fmax(vmax, l);
+        vmin = std::fmin(vmin, l);
+    }
+
+    double upper, lower;
+    if (moment >= 0) {
+        upper = moment / (1 + sp->inertia_moment * vmin) * 1.1;
+        lower = moment / (1 + sp->inertia_moment * vmax) * 0.9;
+    } else {
+        upper = moment / (1 + sp->inertia_moment * vmax) * 0.9;
+        lower = moment / (1 + sp->inertia_moment * vmin) * 1.1;
+    }
+    self.turn_body = normalize_angle((upper + lower) / 2);
+    self.turn_body_err = (upper - lower) / 2;
+}
+
+void WorldModel::move(Vector p)
+{
+    self.pos = p;
+    self.pos_err = Vector(0, 0);
+}
+
+void WorldModel::catch_()
+{
+    ball.vel = Vector(0, 0);
+    ball.vel_err = Vector(0, 0);
+}
+
+Ball WorldModel::test_kick(double power, double dir) const { return test_kick2(power, dir, 1); }
+
+Ball WorldModel::test_kick2(double power, double dir, int cycles) const
+{
+    Ball copy = ball;
+    if (cycles <= 0) return copy;
+    Vector d = copy.pos - self.pos;
+    Vector a = polar2vector(effective_kick_power(power, d, self.angle_body), dir + self.angle_body);
+    a = scaled_to_max(a, sp->ball_accel_max);
+    for (int i = 0; i < cycles; ++i) test_kick_cycle(copy, a);
+    return copy;
+}
