@@ -2,7 +2,20 @@
 
 #include "param/utility.h"
 
+#include <cstdio>
+
 ServerParam* sp = nullptr;
+
+namespace {
+
+void keep_positive(const char* name, int& value, int fallback)
+{
+    if (value > 0) return;
+    std::fprintf(stderr, "Parameter %s must be positive, not %d: using %d\n", name, value, fallback);
+    value = fallback;
+}
+
+} // namespace
 
 ServerParam::ServerParam(const char* file)
 {
@@ -115,7 +128,8 @@ void ServerParam::set_defaults()
     start_goal_l = 0;
     start_goal_r = 0;
     fullstate_l = 0;
-    fullstate_r = 0;}
+    fullstate_r = 0;
+}
 
 void ServerParam::getOptions(const char* file)
 {
@@ -223,12 +237,22 @@ void ServerParam::getOptions(const char* file)
         {"start_goal_l", &start_goal_l, PK_INT},
         {"start_goal_r", &start_goal_r, PK_INT},
         {"fullstate_l", &fullstate_l, PK_ONOFF},
-        {"fullstate_r", &fullstate_r, PK_ONOFF},        {"sfile", nullptr, PK_TEXT},
+        {"fullstate_r", &fullstate_r, PK_ONOFF},
+        {"sfile", nullptr, PK_TEXT},
         {"pfile", nullptr, PK_TEXT},
         {"wind_dir", &wind_dir, PK_DOUBLE},
         {"", nullptr, 0},
     };
     readParams(file, table);
+
+    // The steps are divided by (half_time conversion, lcm) and multiplied
+    // together; a non-positive value from the file keeps its default.
+    keep_positive("simulator_step", simulator_step, 100);
+    keep_positive("send_step", send_step, 150);
+    keep_positive("recv_step", recv_step, 20);
+    keep_positive("sense_body_step", sense_body_step, 100);
+    keep_positive("send_vi_step", send_vi_step, 100);
+    keep_positive("slow_down_factor", slow_down_factor, 1);
 
     visible_angle *= 0.017453292519943295;
     half_time = half_time * 1000 / simulator_step;
