@@ -13,6 +13,7 @@ public:
 
     SoccerAgent* agent;
     bool initialised = false;  // an init reply has been taken
+    bool malformed = false;    // the last line fed was not of the log's form
 
     explicit LogReplay(SoccerAgent* agent);
     // Feeds one line (cut in place; no trailing newline needed). Received
