@@ -49,6 +49,11 @@ public:
     // reporting a fault. The first part of init, also used offline.
     bool configure(int argc, char** argv);
     void option_parse(int argc, char** argv);
+    // The init command for the configured team, version and goalie flag.
+    void init_command(char* buf, int size) const;
+    // Sends the init command and waits a few seconds for the server's init
+    // reply, resending now and then; false when none came.
+    bool handshake();
     void main_loop();
     void sigio_handler();
     void sigalrm_handler();
@@ -56,7 +61,12 @@ public:
     void dispatch(char* message);
 
     // Intake of the server's messages.
+    // The init reply; ends the process (status 0) when it names a wrong side
+    // or uniform number.
     void receive_init(char* message);
+    // receive_init without the exit: false after reporting a wrong side or
+    // uniform number (nothing is set up then).
+    bool take_init(char* message);
     void receive_see(char* message);
     void see(char* message);
     void receive_sensebody(char* message);

@@ -1,0 +1,92 @@
+#include "agent/command.h"
+
+#include <cstdio>
+
+#include "agent/networkinterface.h"
+#include "param/serverparam.h"
+#include "world/worldmodel.h"
+
+namespace {
+
+double clamp(double v, double lo, double hi)
+{
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
+
+}  // namespace
+
+void Effector::init(NetworkInterface* n, WorldModel* w)
+{
+    net = n;
+    wm = w;
+    type = CMD_NONE;
+    first_arg = 0;
+    second_arg = 0;
+    look = LOOK_SCAN;
+    neck_pending = false;
+}
+
+void Effector::reset()
+{
+    type = CMD_NONE;
+    first_arg = 0;
+    second_arg = 0;
+}
+
+void Effector::set(CommandType t, double first, double second)
+{
+    if (type != CMD_NONE) fprintf(stderr, "Effector::set already booking\n");
+    type = t;
+    first_arg = first;
+    second_arg = second;
+}
+
+void Effector::prepare_body(char* buf, int size)
+{
+    switch (type) {
+    case CMD_KICK:
+        first_arg = clamp(first_arg, sp->minpower, sp->maxpower);
+        second_arg = clamp(second_arg, sp->minmoment, sp->maxmoment);
+        wm->kick(first_arg, second_arg);
+        snprintf(buf, size, "(kick %f %f)", first_arg, second_arg);
+        break;
+    case CMD_DASH:
+        first_arg = wm->dash(first_arg);
+        snprintf(buf, size, "(dash %f)", first_arg);
+        break;
+    case CMD_TURN:
+        first_arg = clamp(first_arg, sp->minmoment, sp->maxmoment);
+        wm->turn(first_arg);
+        snprintf(buf, size, "(turn %f)", first_arg);
+        break;
+    case CMD_MOVE:
+        wm->move(Vector(first_arg, second_arg));
+        snprintf(buf, size, "(move %f %f)", first_arg, second_arg);
+        break;
+    case CMD_CATCH:
+        wm->catch_();
+        snprintf(buf, size, "(catch %f)", first_arg);
+        break;
+    default:
+        snprintf(buf, size, "(turn 0.0)");
+        break;
+    }
+}
+
+void Effector::execute()
+{
+    char buf[4096];
+    prepare_body(buf, sizeof buf);
+    net->send_message(buf);
+    if (neck_pending) {
+        turn_neck();
+        neck_pending = false;
+    }
+}
+
+bool Effector::send_message(const char* text)
+{
+    return net->send_message(text);
+}

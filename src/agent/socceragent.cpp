@@ -1,0 +1,458 @@
+#include "agent/socceragent.h"
+
+#include <errno.h>
+#include <getopt.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "param/serverparam.h"
+#include "world/utility.h"
+
+SoccerAgent* sagent = nullptr;
+pthread_mutex_t m_mutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t m_cond = PTHREAD_COND_INITIALIZER;
+
+namespace {
+
+// The init wait: the command is resent after each interval without a reply,
+// and the player gives up when the whole window has passed.
+constexpr int INIT_WINDOW_MS = 3000;
+constexpr int INIT_RESEND_MS = 1000;
+// Pause before retrying an init command that could not be sent.
+constexpr int INIT_SEND_RETRY_MS = 100;
+
+// Pause between the body-sense message and the decision, so that the visual
+// message of the same cycle has normally been parsed.
+constexpr useconds_t DECISION_DELAY_US = 60000;
+
+long long now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int to_int(const char* text)
+{
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+// The referee's play-mode words.
+struct PlayModeEntry {
+    const char* word;
+    int mode;
+};
+
+const PlayModeEntry pm_entry[] = {
+    {"half_time", PM_BeforeKickOff},
+    {"time_extended", PM_BeforeKickOff},
+    {"before_kick_off", PM_BeforeKickOff},
+    {"time_up_without_a_team", PM_TimeOver},
+    {"time_up", PM_TimeOver},
+    {"time_over", PM_TimeOver},
+    {"play_on", PM_PlayOn},
+    {"kick_off_l", PM_KickOff_L},
+    {"kick_off_r", PM_KickOff_R},
+    {"kick_in_l", PM_KickIn_L},
+    {"kick_in_r", PM_KickIn_R},
+    {"foul_l", PM_FreeKick_R},
+    {"foul_r", PM_FreeKick_L},
+    {"goalie_catch_ball_l", PM_FreeKick_L},
+    {"goalie_catch_ball_r", PM_FreeKick_R},
+    {"free_kick_l", PM_FreeKick_L},
+    {"free_kick_r", PM_FreeKick_R},
+    {"corner_kick_l", PM_CornerKick_L},
+    {"corner_kick_r", PM_CornerKick_R},
+    {"goal_kick_l", PM_GoalKick_L},
+    {"goal_kick_r", PM_GoalKick_R},
+    {"goal_l", PM_Goal_L},
+    {"goal_r", PM_Goal_R},
+    {"drop_ball", PM_DropBall},
+    {"offside_l", PM_Offside_L},
+    {"offside_r", PM_Offside_R},
+    {"Error", PM_Unknown},
+    // Restarts of newer servers: an indirect free kick is a free kick, and
+    // a fault of one side gives the other side a free kick.
+    {"indirect_free_kick_l", PM_FreeKick_L},
+    {"indirect_free_kick_r", PM_FreeKick_R},
+    {"foul_charge_l", PM_FreeKick_R},
+    {"foul_push_l", PM_FreeKick_R},
+    {"back_pass_l", PM_FreeKick_R},
+    {"free_kick_fault_l", PM_FreeKick_R},
+    {"catch_fault_l", PM_FreeKick_R},
+    {"illegal_defense_l", PM_FreeKick_R},
+    {"foul_charge_r", PM_FreeKick_L},
+    {"foul_push_r", PM_FreeKick_L},
+    {"back_pass_r", PM_FreeKick_L},
+    {"free_kick_fault_r", PM_FreeKick_L},
+    {"catch_fault_r", PM_FreeKick_L},
+    {"illegal_defense_r", PM_FreeKick_L},
+    {nullptr, 0},
+};
+
+// True when item is "(name ..." exactly; *values then points past the blank.
+bool item_named(char* item, const char* name, char** values)
+{
+    if (item[0] != '(') return false;
+    size_t n = std::strlen(name);
+    if (std::strncmp(item + 1, name, n) != 0 || item[1 + n] != ' ') return false;
+    *values = item + n + 2;
+    return true;
+}
+
+}  // namespace
+
+int play_mode_of(const char* word, int* score_l, int* score_r)
+{
+    int mode = PM_Unknown;
+    if (std::strncmp(word, "goal_l", 6) == 0) {
+        mode = PM_Goal_L;
+        sscanf(word, "goal_l_%d", score_l);
+    } else if (std::strncmp(word, "goal_r", 6) == 0) {
+        mode = PM_Goal_R;
+        sscanf(word, "goal_r_%d", score_r);
+    } else {
+        for (const PlayModeEntry* e = pm_entry; e->word != nullptr; ++e) {
+            if (std::strcmp(word, e->word) == 0) {
+                mode = e->mode;
+                break;
+            }
+        }
+    }
+    if (mode == PM_Unknown) printf("%s\n", word);
+    return mode;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+bool SoccerAgent::configure(int argc, char** argv)
+{
+    host = "localhost";
+    port = 6000;
+    version = 6.07;
+    team_name = "brisel";
+    goalie = false;
+    role = 0;
+    config_file = "server.conf";
+    sense_count = 0;
+
+    option_parse(argc, argv);
+
+    // The world model keeps the name in double quotes in a 32-byte array.
+    if (std::strlen(team_name) > static_cast<size_t>(MAX_TEAM_NAME)) {
+        fprintf(stderr, "Team name too long (at most %d characters): %s\n", MAX_TEAM_NAME, team_name);
+        return false;
+    }
+
+    delete sp;
+    sp = new (std::nothrow) ServerParam(config_file);
+    if (sp == nullptr) {
+        perror("Can not create server parameters");
+        return false;
+    }
+    return true;
+}
+
+void SoccerAgent::option_parse(int argc, char** argv)
+{
+    optind = 0;  // a full rescan, also when options were parsed before
+    int c;
+    while ((c = getopt(argc, argv, "s:t:h:p:v:z:g")) != -1) {
+        switch (c) {
+        case 's': config_file = optarg; break;
+        case 't': team_name = optarg; break;
+        case 'h': host = optarg; break;
+        case 'p': port = to_int(optarg); break;
+        case 'v': version = to_int(optarg); break;
+        case 'z': role = to_int(optarg); break;
+        case 'g': goalie = true; break;
+        default: break;
+        }
+    }
+}
+
+void SoccerAgent::init_command(char* buf, int size) const
+{
+    if (goalie)
+        snprintf(buf, size, "(init %s (version %f) (goalie))", team_name, version);
+    else
+        snprintf(buf, size, "(init %s (version %f))", team_name, version);
+}
+
+bool SoccerAgent::handshake()
+{
+    char command[4096];
+    char buf[4096];
+    init_command(command, sizeof command);
+
+    long long start = now_ms();
+    long long end = start + INIT_WINDOW_MS;
+    long long next_send = start;
+    for (long long now = start; now < end; now = now_ms()) {
+        if (now >= next_send)
+            next_send = now + (net.send_message(command) ? INIT_RESEND_MS : INIT_SEND_RETRY_MS);
+        long long until = next_send < end ? next_send : end;
+        int wait = static_cast<int>(until - now);
+        if (wait <= 0) continue;
+        // Error replies and anything else before the init reply are skipped.
+        if (net.receive_message_timed(buf, sizeof buf, wait) && std::strncmp(buf, "(init ", 6) == 0) {
+            receive_init(buf);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SoccerAgent::init(int argc, char** argv)
+{
+    if (!configure(argc, argv)) exit(1);
+    if (!net.connect(host, port)) exit(1);
+    if (!handshake()) {
+        fprintf(stderr, "No init reply from %s:%d.\n", host, port);
+        exit(1);
+    }
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, ::sigio_handler, nullptr) != 0) {
+        fprintf(stderr, "Can't start the receiver thread.\n");
+        exit(1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Threads
+
+void* sigio_handler(void*)
+{
+    pthread_detach(pthread_self());
+    sagent->sigio_handler();
+    return nullptr;
+}
+
+void SoccerAgent::sigio_handler()
+{
+    char buf[4096];
+    for (;;) {
+        if (!net.receive_message(buf, sizeof buf)) continue;
+        pthread_mutex_lock(&m_mutex);
+        dispatch(buf);
+        pthread_mutex_unlock(&m_mutex);
+    }
+}
+
+void SoccerAgent::dispatch(char* message)
+{
+    if (std::strncmp(message, "(see ", 5) == 0) {
+        receive_see(message);
+    } else if (std::strncmp(message, "(sense_body ", 12) == 0) {
+        receive_sensebody(message);
+        pthread_cond_signal(&m_cond);
+    } else if (std::strncmp(message, "(hear ", 6) == 0) {
+        receive_hear(message);
+    }
+}
+
+void SoccerAgent::main_loop()
+{
+    pthread_mutex_lock(&m_mutex);
+    bool over = world.play_mode == PM_TimeOver;
+    while (!over) {
+        // Whole seconds: the wait lasts between 2 and 3 seconds.
+        timespec deadline{};
+        deadline.tv_sec = time(nullptr) + 3;
+        deadline.tv_nsec = 0;
+        // Only a body-sense message that comes during the wait starts a
+        // cycle; one that came during the last sleep or decision does not.
+        int seen = sense_count;
+        int rc = 0;
+        while (sense_count == seen && rc != ETIMEDOUT)
+            rc = pthread_cond_timedwait(&m_cond, &m_mutex, &deadline);
+        if (sense_count == seen) break;  // the server fell silent
+
+        pthread_mutex_unlock(&m_mutex);
+        usleep(DECISION_DELAY_US);
+        pthread_mutex_lock(&m_mutex);
+        sigalrm_handler();
+        over = world.play_mode == PM_TimeOver;
+    }
+    int u = world.unum;
+    pthread_mutex_unlock(&m_mutex);
+    fprintf(stderr, "Bye ... player %d\n", u);
+}
+
+void SoccerAgent::sigalrm_handler()
+{
+    world.comm();
+    think();
+    effector.execute();
+}
+
+// ---------------------------------------------------------------------------
+// Intake
+
+bool SoccerAgent::take_init(char* message)
+{
+    char side_letter = '?';
+    int number = 0;
+    char word[64] = {0};
+    sscanf(message, "(init %c %d %63s", &side_letter, &number, word);
+
+    Side s;
+    if (side_letter == 'l') {
+        s = LEFT;
+    } else if (side_letter == 'r') {
+        s = RIGHT;
+    } else {
+        fprintf(stderr, "illigal side : %c\n", side_letter);
+        return false;
+    }
+    if (number < 1 || number > 11) {
+        fprintf(stderr, "illigal unum : %d\n", number);
+        return false;
+    }
+    side = s;
+    unum = number;
+
+    next_token(word);  // cut the item at its end (the reply's closing parenthesis)
+    int score_l = 0;
+    int score_r = 0;
+    int mode = play_mode_of(word, &score_l, &score_r);
+
+    world.init(side, team_name, unum);
+    world.play_mode = mode;
+    world.our_score = side == LEFT ? score_l : score_r;
+    world.their_score = side == LEFT ? score_r : score_l;
+
+    effector.init(&net, &world);
+
+    sb_since_see = 5;
+    prev_sb_since_see = 5;
+    synced = false;
+    if (role == 0) role = unum;
+    return true;
+}
+
+void SoccerAgent::receive_init(char* message)
+{
+    if (!take_init(message)) exit(0);
+}
+
+void SoccerAgent::receive_sensebody(char* message)
+{
+    ++sb_since_see;
+    ++sense_count;
+    sscanf(message, "(sense_body %d ", &world.time);
+
+    // The first cycle of each period starts with a rested body.
+    if (world.time == 1 || world.time == 3001 || world.time == 6001) {
+        world.stamina = sp->stamina_max;
+        world.effort = 1.0;
+        world.recovery = 1.0;
+    }
+
+    step();
+    world.reset();
+    effector.reset();
+    sensebody(message);
+}
+
+void SoccerAgent::step()
+{
+    world.step();
+}
+
+void SoccerAgent::sensebody(char* message)
+{
+    sscanf(message, "(sense_body %d ", &world.time);
+
+    char* p = next_token(message + 1);  // past the message's own word
+    if (p != nullptr) p = next_token(p);  // past the time
+    while (p != nullptr) {
+        char* item = p;
+        p = next_token(p);
+        char* values;
+        if (item_named(item, "stamina", &values)) {
+            double stamina, effort;
+            if (sscanf(values, "%lf %lf)", &stamina, &effort) == 2 && std::isfinite(stamina) &&
+                std::isfinite(effort)) {
+                world.stamina = stamina;
+                world.effort = effort;
+            }
+        } else if (item_named(item, "speed", &values)) {
+            double speed, dir;
+            if (sscanf(values, "%lf %lf", &speed, &dir) == 2 && std::isfinite(speed) && std::isfinite(dir))
+                world.self.set_sensed_vel(speed, dir);
+        } else if (item_named(item, "view_mode", &values)) {
+            if (std::strcmp(values, "high narrow)") == 0)
+                world.view_width = NARROW;
+            else if (std::strcmp(values, "high normal)") == 0)
+                world.view_width = NORMAL;
+            else if (std::strcmp(values, "high wide)") == 0)
+                world.view_width = WIDE;
+            else
+                fprintf(stderr, "unknown view_mode - %s", values);
+        }
+    }
+}
+
+void SoccerAgent::receive_see(char* message)
+{
+    int t = world.time;
+    sscanf(message, "(see %d ", &t);
+
+    if (synced && world.time < t) {
+        synced = false;
+        fprintf(stderr, "In sync... Can't receive message from the soccersever\n");
+    }
+    if (!synced) {
+        if ((sb_since_see == 1 && prev_sb_since_see == 2) || (sb_since_see == 2 && prev_sb_since_see == 1) ||
+            world.time < t)
+            synced = true;
+    }
+    prev_sb_since_see = sb_since_see;
+    sb_since_see = 0;
+
+    if (synced) send_change_view_command();
+    see(message);
+    effector.neck_pending = true;
+}
+
+void SoccerAgent::see(char* message)
+{
+    world.add_seeinfo(message);
+}
+
+void SoccerAgent::receive_hear(char* message)
+{
+    int t;
+    char sender[32];
+    if (sscanf(message, "(hear %d %31s", &t, sender) != 2) return;
+    if (std::strcmp(sender, "referee") == 0)
+        hear_referee(message);
+    else if (std::strcmp(sender, "say") == 0)
+        return;
+    else
+        hear_say(message);
+}
+
+void SoccerAgent::hear_referee(char* message)
+{
+    // The fourth top-level item: after "hear", the time and "referee".
+    char* word = next_token(message + 1);
+    if (word != nullptr) word = next_token(word);
+    if (word != nullptr) word = next_token(word);
+    if (word == nullptr) return;
+    next_token(word);
+
+    int score_l = side == LEFT ? world.our_score : world.their_score;
+    int score_r = side == LEFT ? world.their_score : world.our_score;
+    world.play_mode = play_mode_of(word, &score_l, &score_r);
+    world.our_score = side == LEFT ? score_l : score_r;
+    world.their_score = side == LEFT ? score_r : score_l;
+}

@@ -1,0 +1,163 @@
+// The effector: clamping, prediction, formatting and what goes on the wire.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "param/serverparam.h"
+#include "peer/loopback.h"
+#include "peer/test_agent.h"
+
+using peer::TestAgent;
+
+namespace {
+
+// An agent whose link points at a loopback socket standing in for the server.
+class EffectorTest : public testing::Test {
+protected:
+    TestAgent agent;
+    LoopbackSocket server;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(agent.start("(init l 3 play_on)"));
+        agent.net.dry_run = false;
+        ASSERT_TRUE(agent.net.connect("127.0.0.1", server.port));
+    }
+
+    std::string next(int timeout_ms = 500) { return server.receive_text(timeout_ms); }
+};
+
+std::string formatted(const char* fmt, double a, double b = 0)
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, fmt, a, b);
+    return buf;
+}
+
+// The parts of the world model a command prediction touches.
+void expect_same_prediction(const WorldModel& a, const WorldModel& b)
+{
+    EXPECT_EQ(a.self.pos.x, b.self.pos.x);
+    EXPECT_EQ(a.self.pos.y, b.self.pos.y);
+    EXPECT_EQ(a.self.accel.x, b.self.accel.x);
+    EXPECT_EQ(a.self.accel.y, b.self.accel.y);
+    EXPECT_EQ(a.self.turn_body, b.self.turn_body);
+    EXPECT_EQ(a.ball.accel.x, b.ball.accel.x);
+    EXPECT_EQ(a.ball.accel.y, b.ball.accel.y);
+    EXPECT_EQ(a.ball.pos.x, b.ball.pos.x);
+    EXPECT_EQ(a.ball.vel.x, b.ball.vel.x);
+    EXPECT_EQ(a.stamina, b.stamina);
+}
+
+TEST_F(EffectorTest, NothingBookedSendsTurnZero)
+{
+    agent.effector.execute();
+    EXPECT_EQ(next(), "(turn 0.0)");
+    EXPECT_EQ(next(100), "");
+}
+
+TEST_F(EffectorTest, CommandsAreClampedPredictedAndFormatted)
+{
+    struct Case {
+        CommandType type;
+        double first, second;
+        const char* text;
+        double sent_first, sent_second;  // what the prediction is told
+    } cases[] = {
+        {CMD_KICK, 150, 200, "(kick 100.000000 180.000000)", 100, 180},
+        {CMD_KICK, -50, -200, "(kick -30.000000 -180.000000)", -30, -180},
+        {CMD_KICK, 100, -30, "(kick 100.000000 -30.000000)", 100, -30},
+        {CMD_TURN, -250, 0, "(turn -180.000000)", -180, 0},
+        {CMD_TURN, 180, 0, "(turn 180.000000)", 180, 0},
+        {CMD_TURN, 12.5, 0, "(turn 12.500000)", 12.5, 0},
+        {CMD_MOVE, -60, 40, "(move -60.000000 40.000000)", -60, 40},
+        {CMD_CATCH, 250, 0, "(catch 250.000000)", 250, 0},
+    };
+    for (const Case& c : cases) {
+        agent.effector.reset();
+        WorldModel expected = agent.world;
+        switch (c.type) {
+        case CMD_KICK: expected.kick(c.sent_first, c.sent_second); break;
+        case CMD_TURN: expected.turn(c.sent_first); break;
+        case CMD_MOVE: expected.move(Vector(c.sent_first, c.sent_second)); break;
+        default: expected.catch_(); break;
+        }
+        agent.effector.set(c.type, c.first, c.second);
+        agent.effector.execute();
+        EXPECT_EQ(next(), c.text);
+        EXPECT_EQ(agent.effector.first_arg, c.sent_first) << c.text;
+        if (c.type == CMD_KICK) {
+            EXPECT_EQ(agent.effector.second_arg, c.sent_second) << c.text;
+        }
+        expect_same_prediction(agent.world, expected);
+        agent.world = expected;
+    }
+}
+
+TEST_F(EffectorTest, DashSendsThePowerTheModelAllows)
+{
+    const double powers[] = {50, 250, -100};
+    for (double p : powers) {
+        agent.effector.reset();
+        WorldModel expected = agent.world;
+        double allowed = expected.dash(p);
+        agent.effector.set(CMD_DASH, p);
+        agent.effector.execute();
+        EXPECT_EQ(next(), formatted("(dash %f)", allowed));
+        EXPECT_EQ(agent.effector.first_arg, allowed);
+        expect_same_prediction(agent.world, expected);
+    }
+    EXPECT_LE(agent.effector.first_arg, sp->maxpower);
+}
+
+TEST_F(EffectorTest, SecondBookingIsReportedAndWins)
+{
+    agent.effector.set(CMD_TURN, 10);
+    testing::internal::CaptureStderr();
+    agent.effector.set(CMD_KICK, 40, 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Effector::set already booking\n");
+    agent.effector.execute();
+    EXPECT_EQ(next(), "(kick 40.000000 5.000000)");
+    EXPECT_EQ(next(100), "");
+}
+
+TEST_F(EffectorTest, NeckCommandFollowsTheBodyCommandOnlyAfterAVisualMessage)
+{
+    agent.effector.neck_pending = true;
+    agent.effector.set(CMD_TURN, 30);
+    agent.effector.execute();
+    EXPECT_EQ(next(), "(turn 30.000000)");
+    EXPECT_EQ(next().rfind("(turn_neck ", 0), 0u);
+    EXPECT_FALSE(agent.effector.neck_pending);
+
+    agent.effector.reset();
+    agent.effector.execute();
+    EXPECT_EQ(next(), "(turn 0.0)");
+    EXPECT_EQ(next(100), "");
+}
+
+TEST_F(EffectorTest, SayMessagesGoStraightOut)
+{
+    EXPECT_TRUE(agent.effector.send_message("(say brisel ws . )"));
+    EXPECT_EQ(next(), "(say brisel ws . )");
+}
+
+TEST(Effector, ResetClearsTheBookingOnly)
+{
+    Effector e;
+    e.look = LOOK_BALL;
+    e.neck_pending = true;
+    e.set(CMD_MOVE, 1, 2);
+    e.reset();
+    EXPECT_EQ(e.type, CMD_NONE);
+    EXPECT_EQ(e.first_arg, 0);
+    EXPECT_EQ(e.second_arg, 0);
+    EXPECT_EQ(e.look, LOOK_BALL);
+    EXPECT_TRUE(e.neck_pending);
+    testing::internal::CaptureStderr();
+    e.set(CMD_DASH, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
