@@ -203,6 +203,12 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
 
     while (p != nullptr) {
         char* next = next_token(p);
+        // Doubled blanks leave empty items, and a blank before the list's
+        // closing parenthesis leaves that parenthesis (now cut): skip both.
+        if (*p == '\0') {
+            p = next;
+            continue;
+        }
 
         // An object is "((name) numbers)"; anything else, including an object
         // cut short before its closing parenthesis, is malformed.
