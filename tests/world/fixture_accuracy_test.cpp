@@ -1,0 +1,240 @@
+// Accuracy of the visual update on real server traffic: every recorded
+// player's log runs through the replay, and after each visual message the
+// own position, body direction and the ball are compared with the truth of
+// the server's game log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "agent/logreplay.h"
+#include "agent/socceragent.h"
+#include "support/test_params.h"
+#include "support/truth.h"
+#include "team/myagent.h"
+#include "world/utility.h"
+
+namespace {
+
+double angle_diff(double a, double b)
+{
+    return std::fabs(normalize_angle(normalize_angle(a) - normalize_angle(b)));
+}
+
+// Nearest-rank percentile of a sample (p in (0, 1]); 0 for no sample.
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    size_t k = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())));
+    if (k < 1)
+        k = 1;
+    return v[k - 1];
+}
+
+struct PlayerFigures {
+    std::string name;
+    int sees = 0;              // visual messages compared with the truth
+    int skipped = 0;           // in set-up modes or cycles logged more than once
+    int localised = 0;         // own position written
+    int in_box = 0;            // truth inside pos +- pos_err
+    std::vector<double> pos_err;
+    std::vector<double> body_err;
+    std::vector<double> ball_err;
+    int two_lines = 0;         // messages with two lines (outside the field)
+    double two_lines_worst_face = 0;
+};
+
+int count_lines(const char* msg)
+{
+    int n = 0;
+    for (const char* p = std::strstr(msg, "((l "); p; p = std::strstr(p + 1, "((l "))
+        n++;
+    return n;
+}
+
+// Runs one recorded player through the replay.
+PlayerFigures replay_player(const Truth& truth, const char* team, int unum)
+{
+    PlayerFigures fig;
+    char name[32];
+    std::snprintf(name, sizeof name, "%s-%d", team, unum);
+    fig.name = name;
+
+    MyAgent agent;
+    SoccerAgent* saved = sagent;
+    sagent = &agent;
+    char a0[] = "player", a1[] = "-t", a3[] = "-s", a5[] = "-g";
+    char a2[32], a4[512];
+    std::snprintf(a2, sizeof a2, "%s", team);
+    std::snprintf(a4, sizeof a4, "%s/server.conf", REPO_DIR);
+    char* argv[] = {a0, a1, a2, a3, a4, a5, nullptr};
+    int argc = (unum == 1) ? 6 : 5;
+    EXPECT_TRUE(agent.configure(argc, argv));
+
+    std::string path = test_data((std::string("real-server/") + name + ".log").c_str());
+    FILE* f = std::fopen(path.c_str(), "r");
+    EXPECT_NE(f, nullptr) << path;
+    if (!f) {
+        sagent = saved;
+        return fig;
+    }
+    const char side = (std::strcmp(team, "alpha") == 0) ? 'l' : 'r';
+    const double sgn = (side == 'r') ? -1 : 1;
+    const double turn = (side == 'r') ? 180 : 0;
+
+    LogReplay replay(&agent);
+    static char line[8192];
+    char copy[8192];
+    // The world model prints its diagnostics on standard output; they are
+    // not part of what is measured here.
+    testing::internal::CaptureStdout();
+    while (std::fgets(line, sizeof line, f)) {
+        std::snprintf(copy, sizeof copy, "%s", line);
+        const Vector pos_before = agent.world.self.pos;
+        const Vector err_before = agent.world.self.pos_err;
+        LogReplay::Event ev = replay.feed(line);
+        if (ev != LogReplay::EV_SEE)
+            continue;
+        const char* msg = std::strstr(copy, "(see ");
+        int t = 0;
+        if (!msg || std::sscanf(msg, "(see %d", &t) != 1)
+            continue;
+        // A see in running play belongs to the step of its cycle. Cycles
+        // logged more than once (stopped clock) and set-up modes, where a
+        // move takes effect before the log shows it, are left out.
+        const TruthStep* step = truth.find(t, 0);
+        if (!step || truth.count(t) != 1 || std::strncmp(step->playmode, "kick_off", 8) == 0) {
+            fig.skipped++;
+            continue;
+        }
+        const TruthObject* me = step->player(side, unum);
+        if (!me)
+            continue;
+        fig.sees++;
+        const WorldModel& w = agent.world;
+        const Vector truth_pos(sgn * me->x, sgn * me->y);
+        const double truth_body = me->body + turn;
+
+        if (count_lines(msg) == 2) {
+            fig.two_lines++;
+            double face = w.self.angle_body + w.self.angle_neck;
+            double e = angle_diff(face, me->face() + turn);
+            fig.two_lines_worst_face = std::max(fig.two_lines_worst_face, e);
+        }
+
+        bool written = w.self.pos.x != pos_before.x || w.self.pos.y != pos_before.y ||
+                       w.self.pos_err.x != err_before.x || w.self.pos_err.y != err_before.y;
+        if (written && w.self.known_pos()) {
+            fig.localised++;
+            double dx = w.self.pos.x - truth_pos.x, dy = w.self.pos.y - truth_pos.y;
+            fig.pos_err.push_back(std::sqrt(dx * dx + dy * dy));
+            fig.body_err.push_back(angle_diff(w.self.angle_body, truth_body));
+            if (std::fabs(dx) <= w.self.pos_err.x && std::fabs(dy) <= w.self.pos_err.y)
+                fig.in_box++;
+        }
+        if (std::strstr(msg, "((b) ") && w.ball.known_pos() && step->ball.valid) {
+            double dx = w.ball.pos.x - sgn * step->ball.x, dy = w.ball.pos.y - sgn * step->ball.y;
+            fig.ball_err.push_back(std::sqrt(dx * dx + dy * dy));
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    std::fclose(f);
+    sagent = saved;
+    return fig;
+}
+
+}  // namespace
+
+TEST(FixtureAccuracy, TruthTable)
+{
+    Truth truth;
+    ASSERT_TRUE(truth.load(test_data("real-server/truth.csv").c_str()));
+    EXPECT_EQ(truth.steps.size(), 349u);  // logged simulation steps
+    EXPECT_EQ(truth.steps.back().cycle, 300);
+    EXPECT_EQ(truth.count(92), 51);  // the clock stopped after the goal
+    const TruthStep* s = truth.find(1, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->playmode, "play_on");
+    ASSERT_NE(s->player('l', 2), nullptr);
+    EXPECT_DOUBLE_EQ(s->player('l', 2)->x, -3);
+    EXPECT_DOUBLE_EQ(s->player('l', 2)->neck, 90);
+    EXPECT_NEAR(s->ball.x, 1.0907, 1e-12);
+    EXPECT_EQ(s->player('l', 6), nullptr);  // five players a team
+}
+
+TEST(FixtureAccuracy, RecordedPlayers)
+{
+    Truth truth;
+    ASSERT_TRUE(truth.load(test_data("real-server/truth.csv").c_str()));
+
+    std::vector<PlayerFigures> all;
+    for (const char* team : {"alpha", "beta"})
+        for (int unum = 1; unum <= 5; unum++)
+            all.push_back(replay_player(truth, team, unum));
+    use_default_params();
+
+    std::printf("\n%-8s %5s %5s %5s | %6s %6s | %6s %6s | %5s %6s %6s | %6s | %3s %5s\n", "player",
+                "sees", "skip", "loc", "pos50", "pos90", "body50", "body90", "balls", "ball50",
+                "ball90", "inbox", "2ln", "face");
+    PlayerFigures total;
+    total.name = "all";
+    for (const PlayerFigures& f : all) {
+        std::printf("%-8s %5d %5d %5d | %6.2f %6.2f | %6.2f %6.2f | %5zu %6.2f %6.2f | %5.1f%% | "
+                    "%3d %5.2f\n",
+                    f.name.c_str(), f.sees, f.skipped, f.localised, percentile(f.pos_err, 0.5),
+                    percentile(f.pos_err, 0.9), percentile(f.body_err, 0.5),
+                    percentile(f.body_err, 0.9), f.ball_err.size(), percentile(f.ball_err, 0.5),
+                    percentile(f.ball_err, 0.9),
+                    f.localised ? 100.0 * f.in_box / f.localised : 0.0, f.two_lines,
+                    f.two_lines_worst_face);
+        total.sees += f.sees;
+        total.skipped += f.skipped;
+        total.localised += f.localised;
+        total.in_box += f.in_box;
+        total.pos_err.insert(total.pos_err.end(), f.pos_err.begin(), f.pos_err.end());
+        total.body_err.insert(total.body_err.end(), f.body_err.begin(), f.body_err.end());
+        total.ball_err.insert(total.ball_err.end(), f.ball_err.begin(), f.ball_err.end());
+        total.two_lines += f.two_lines;
+        total.two_lines_worst_face = std::max(total.two_lines_worst_face, f.two_lines_worst_face);
+    }
+    const PlayerFigures& t = total;
+    std::printf("%-8s %5d %5d %5d | %6.2f %6.2f | %6.2f %6.2f | %5zu %6.2f %6.2f | %5.1f%% | %3d "
+                "%5.2f\n",
+                "all", t.sees, t.skipped, t.localised, percentile(t.pos_err, 0.5),
+                percentile(t.pos_err, 0.9), percentile(t.body_err, 0.5),
+                percentile(t.body_err, 0.9), t.ball_err.size(), percentile(t.ball_err, 0.5),
+                percentile(t.ball_err, 0.9), t.localised ? 100.0 * t.in_box / t.localised : 0.0,
+                t.two_lines, t.two_lines_worst_face);
+    std::fflush(stdout);
+
+    // Bounds from the measured figures with headroom (measured: position
+    // median 0.04-0.14 m, 90th percentile 0.10-0.32 m; body median
+    // 0.21-0.33 deg, 90th percentile 0.39-0.48 deg; ball median 0.18-1.21 m,
+    // 90th percentile 0.41-2.60 m; truth in the box every time).
+    for (const PlayerFigures& f : all) {
+        SCOPED_TRACE(f.name);
+        EXPECT_GT(f.sees, 100);
+        EXPECT_GE(f.localised, f.sees * 7 / 10);
+        EXPECT_LE(percentile(f.pos_err, 0.5), 0.25);
+        EXPECT_LE(percentile(f.pos_err, 0.9), 0.5);
+        EXPECT_LE(percentile(f.body_err, 0.5), 0.5);
+        EXPECT_LE(percentile(f.body_err, 0.9), 0.8);
+        EXPECT_GE(f.ball_err.size(), 40u);
+        EXPECT_LE(percentile(f.ball_err, 0.5), 2.0);
+        EXPECT_LE(percentile(f.ball_err, 0.9), 4.0);
+        EXPECT_GE(f.in_box, f.localised * 98 / 100);
+        // Outside the field (two lines seen) the face is right too.
+        EXPECT_LE(f.two_lines_worst_face, 1.0);
+    }
+    EXPECT_GE(t.two_lines, 80);
+    EXPECT_LE(percentile(t.pos_err, 0.9), 0.4);
+    EXPECT_LE(percentile(t.body_err, 0.9), 0.6);
+    EXPECT_LE(percentile(t.ball_err, 0.9), 2.5);
+}
