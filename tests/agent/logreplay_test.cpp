@@ -62,6 +62,8 @@ TEST_F(LogReplayTest, SentCommandsArePredictedAtTheirPlace)
     EXPECT_DOUBLE_EQ(agent.world.self.pos.y, 5);
 
     ASSERT_EQ(feed("110 S (turn 60.000000)"), LogReplay::EV_SENT);
+    // The booking is not left behind: a further command is no double booking.
+    EXPECT_EQ(agent.effector.type, CMD_NONE);
     ASSERT_EQ(feed("110 S (turn_neck 30.000000)"), LogReplay::EV_SENT);
     // The prediction takes effect with the next body message.
     EXPECT_DOUBLE_EQ(agent.world.self.angle_body, 0);
@@ -70,8 +72,6 @@ TEST_F(LogReplayTest, SentCommandsArePredictedAtTheirPlace)
     EXPECT_GT(agent.world.self.angle_body_err, 0);
     EXPECT_DOUBLE_EQ(agent.world.self.angle_neck, 30);
     EXPECT_DOUBLE_EQ(agent.world.self.pos.x, -10);
-    // No booking is left behind for the next cycle.
-    EXPECT_EQ(agent.effector.type, CMD_NONE);
 }
 
 TEST_F(LogReplayTest, CommandsWithoutBodyEffectChangeNothing)

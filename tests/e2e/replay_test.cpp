@@ -17,7 +17,7 @@ const char kHeader[] =
     "see_time,self_x,self_y,self_x_err,self_y_err,body,body_err,neck,"
     "ball_x,ball_y,ball_x_err,ball_y_err,ball_vx,ball_vy,ball_unseen";
 
-struct Run {
+struct ReplayRun {
     int status = -1;
     std::vector<std::string> out;  // lines of standard output
     std::string err;
@@ -33,14 +33,14 @@ std::string read_file(const std::string& path)
 
 // Runs the replay tool with the given arguments (already quoted for the
 // shell), keeping standard output and standard error apart.
-Run run_replay(const std::string& args)
+ReplayRun run_replay(const std::string& args)
 {
     char err_path[] = "/tmp/replay_err_XXXXXX";
     int fd = mkstemp(err_path);
     EXPECT_GE(fd, 0);
     if (fd >= 0) close(fd);
     std::string cmd = std::string("'") + REPLAY_BIN + "' " + args + " 2>'" + err_path + "'";
-    Run r;
+    ReplayRun r;
     FILE* p = popen(cmd.c_str(), "r");
     EXPECT_NE(p, nullptr);
     if (p == nullptr) return r;
@@ -90,7 +90,7 @@ bool parse_row(const std::string& row, int* see_time)
     return count == 15 && row.back() != ',';
 }
 
-void expect_rows_match(const Run& r, const std::vector<int>& times)
+void expect_rows_match(const ReplayRun& r, const std::vector<int>& times)
 {
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out[0], kHeader);
@@ -108,7 +108,7 @@ TEST(Replay, RecordedSessionGivesOneCsvRowPerVisualMessage)
     std::vector<int> times = see_times(log);
     ASSERT_GT(times.size(), 100u);
 
-    Run r = run_replay(replay_args(log));
+    ReplayRun r = run_replay(replay_args(log));
     EXPECT_EQ(r.status, 0) << r.err;
     expect_rows_match(r, times);
     // The player localises itself: the last row holds a known position.
@@ -140,7 +140,7 @@ TEST(Replay, FaultyLinesAreReportedAndSkipped)
     ASSERT_GT(times.size(), 5u);
     times.erase(std::remove(times.begin(), times.end(), 3), times.end());
 
-    Run r = run_replay(replay_args(path));
+    ReplayRun r = run_replay(replay_args(path));
     unlink(path);
     EXPECT_EQ(r.status, 0) << r.err;
     expect_rows_match(r, times);
@@ -151,17 +151,17 @@ TEST(Replay, FaultyLinesAreReportedAndSkipped)
 
 TEST(Replay, MissingFileOrArgumentFails)
 {
-    Run missing = run_replay(replay_args("/nonexistent/dir/no.log"));
+    ReplayRun missing = run_replay(replay_args("/nonexistent/dir/no.log"));
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.err.find("no.log"), std::string::npos) << missing.err;
     EXPECT_TRUE(missing.out.empty() || missing.out == std::vector<std::string>{kHeader});
 
-    Run usage = run_replay("-t alpha");
+    ReplayRun usage = run_replay("-t alpha");
     EXPECT_NE(usage.status, 0);
     EXPECT_NE(usage.err.find("Usage: replay"), std::string::npos) << usage.err;
     EXPECT_TRUE(usage.out.empty());
 
-    Run no_init = run_replay(replay_args("/dev/null"));
+    ReplayRun no_init = run_replay(replay_args("/dev/null"));
     EXPECT_NE(no_init.status, 0);
     EXPECT_NE(no_init.err.find("no init reply"), std::string::npos) << no_init.err;
 }
