@@ -178,7 +178,9 @@ TEST(PlayerStart, FaultsAtStartUpEndThePlayerWithALine)
     };
     for (const Case& c : cases) {
         Match m(c.args);
-        if (c.reply != nullptr) ASSERT_TRUE(m.peer.answer_init(c.reply));
+        if (c.reply != nullptr) {
+            ASSERT_TRUE(m.peer.answer_init(c.reply));
+        }
         ASSERT_TRUE(m.player.wait(3000));
         EXPECT_EQ(m.player.exit_code(), c.status) << c.line;
         EXPECT_TRUE(contains(m.player.err(), c.line)) << m.player.err();
@@ -238,7 +240,7 @@ TEST(PlayerRun, BadDatagramsNeitherCrashNorStopThePlayer)
         "(hear 5 referee goal_r_)",
         "(hear 5 referee (((( ))))",
         "(hear 5 say hello)",
-        "(hear 5 12 brisel ws . ??????)",
+        "(hear 5 12 brisel ws . ?\?\?\?)",
         "(see ",
         "(see 5 ((b) ",
         "(see x ((f c) 1 2) ((b",
