@@ -6,8 +6,8 @@ struct Vector {
     double x;
     double y;
 
-    Vector() : x(0), y(0) {}
-    Vector(double x_, double y_) : x(x_), y(y_) {}
+    constexpr Vector() : x(0), y(0) {}
+    constexpr Vector(double x_, double y_) : x(x_), y(y_) {}
 
     // The point rotated by deg degrees about center; this vector is unchanged.
     Vector rotate(Vector center, double deg) const;
