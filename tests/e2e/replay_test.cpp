@@ -149,6 +149,27 @@ TEST(Replay, FaultyLinesAreReportedAndSkipped)
     EXPECT_NE(r.err.find(":34: not of the form"), std::string::npos) << r.err;
 }
 
+TEST(Replay, PlayerDiagnosticsGoToStandardError)
+{
+    char path[] = "/tmp/replay_log_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream out(path);
+        out << "10 R (init l 2 before_kick_off)\n"
+            << "20 R (see 0 ((b) 1 2 3))\n"
+            << "30 R (hear 5 referee yellow_card_l_5)\n";
+    }
+    ReplayRun r = run_replay(replay_args(path));
+    unlink(path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_rows_match(r, {0});
+    // The player writes these two on its standard output.
+    EXPECT_NE(r.err.find("Agent::see(): parse error"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("yellow_card_l_5"), std::string::npos) << r.err;
+}
+
 TEST(Replay, MissingFileOrArgumentFails)
 {
     ReplayRun missing = run_replay(replay_args("/nonexistent/dir/no.log"));
