@@ -188,6 +188,31 @@ TEST(PlayerStart, FaultsAtStartUpEndThePlayerWithALine)
     }
 }
 
+TEST(PlayerStart, AnythingButAnInitReplyIsSkippedDuringTheHandshake)
+{
+    Match m;
+    ASSERT_TRUE(m.peer.take_init());
+    const char binary[] = "\x00\xff(init l 2 play_on)\x01";
+    m.peer.send_bytes(binary, sizeof binary - 1);
+    m.peer.send("");
+    m.peer.send("(ini");
+    m.peer.send("(init");
+    m.peer.send("(error no_more_team)");
+    m.peer.send(std::string(6000, '('));
+    m.peer.send("(init l 5 before_kick_off)");
+    sleep_ms(200);
+    m.peer.send(sense_body(1));
+    ASSERT_TRUE(m.peer.wait_for("(turn 0.0)", 1, 1000));
+    EXPECT_EQ(m.peer.received("(init ").size(), 1u);
+    m.peer.send("(hear 1 referee time_up)");
+    sleep_ms(20);
+    m.peer.send(sense_body(2));
+    ASSERT_TRUE(m.player.wait(1500));
+    EXPECT_EQ(m.player.exit_code(), 0);
+    EXPECT_TRUE(contains(m.player.err(), "Receive no message.\n")) << m.player.err();
+    EXPECT_TRUE(contains(m.player.err(), "Bye ... player 5\n")) << m.player.err();
+}
+
 TEST(PlayerStart, NoServerOrUnknownHostStopsThePlayerWithALine)
 {
     {

@@ -94,12 +94,18 @@ std::vector<ScriptedPeer::Datagram> ScriptedPeer::received_after(long long ms, c
     return out;
 }
 
-bool ScriptedPeer::answer_init(const char* reply, int timeout_ms, const char* before)
+bool ScriptedPeer::take_init(int timeout_ms)
 {
     if (!wait_for("(init ", inits_answered + 1, timeout_ms)) return false;
     std::vector<Datagram> inits = received("(init ");
     client = inits[inits_answered].from;
     ++inits_answered;
+    return true;
+}
+
+bool ScriptedPeer::answer_init(const char* reply, int timeout_ms, const char* before)
+{
+    if (!take_init(timeout_ms)) return false;
     if (before != nullptr) send(before);
     send(reply);
     return true;

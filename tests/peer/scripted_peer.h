@@ -47,6 +47,9 @@ public:
     // sending the optional non-init datagram before. The player that sent it
     // becomes the client of send(). False when no init came in time.
     bool answer_init(const char* reply, int timeout_ms = 5000, const char* before = nullptr);
+    // Waits for the next init command and makes its sender the client,
+    // without answering.
+    bool take_init(int timeout_ms = 5000);
 
     // Sends to the client from the reply port; returns the send time (ms).
     long long send(const std::string& text);
