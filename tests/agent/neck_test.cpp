@@ -30,6 +30,8 @@ protected:
         wm.ball.pos = Vector(10, 0);
         wm.ball.unseen_count = 0;
     }
+    // Some cases change the parameters; later tests get the defaults back.
+    void TearDown() override { use_default_params(); }
 
     // Neck angle (relative to the body) after each of n steps, the neck
     // following each chosen moment as the next body message would report.
