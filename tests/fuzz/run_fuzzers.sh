@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 count=0
 for fuzzer in "$build"/tests/fuzz/fuzz_*; do
-    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+    if [ ! -f "$fuzzer" ] || [ ! -x "$fuzzer" ]; then continue; fi
     name=$(basename "$fuzzer")
     count=$((count + 1))
     corpus="$work/$name"
