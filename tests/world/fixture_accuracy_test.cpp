@@ -14,6 +14,7 @@
 
 #include "agent/logreplay.h"
 #include "agent/socceragent.h"
+#include "support/see_generator.h"
 #include "support/test_params.h"
 #include "support/truth.h"
 #include "team/myagent.h"
@@ -150,7 +151,120 @@ PlayerFigures replay_player(const Truth& truth, const char* team, int unum)
     return fig;
 }
 
+// The landmarks and the ball of a see message: name and the two numbers.
+struct SeenItem {
+    char name[16];
+    double dist;
+    int dir;
+};
+
+// Collects "((f ...) d dir", "((g .) d dir", "((l .) d dir" and "((b) d dir"
+// items in message order; returns their number.
+int collect_items(const char* msg, SeenItem* out, int max)
+{
+    int n = 0;
+    for (const char* p = std::strstr(msg, "(("); p && n < max; p = std::strstr(p + 2, "((")) {
+        char kind = p[2];
+        if (kind != 'f' && kind != 'g' && kind != 'l' && kind != 'b')
+            continue;
+        const char* close = std::strchr(p, ')');
+        if (!close || close - (p + 2) >= static_cast<long>(sizeof out[n].name))
+            continue;
+        SeenItem& it = out[n];
+        std::snprintf(it.name, sizeof it.name, "%.*s", static_cast<int>(close - (p + 2)), p + 2);
+        if (std::sscanf(close + 1, " %lf %d", &it.dist, &it.dir) == 2)
+            n++;
+    }
+    return n;
+}
+
 }  // namespace
+
+// The synthetic see source renders the recorded players' true poses as the
+// server did: the same lines with the same numbers, the same flags, goals
+// and ball. Directions may differ by one where the true angle lies within
+// the log's rounding of a whole degree.
+TEST(FixtureAccuracy, SeeSourceMatchesServer)
+{
+    Truth truth;
+    ASSERT_TRUE(truth.load(test_data("real-server/truth.csv").c_str()));
+    int compared = 0, differing = 0, lines = 0;
+    for (const char* team : {"alpha", "beta"}) {
+        for (int unum = 1; unum <= 5; unum++) {
+            char name[64];
+            std::snprintf(name, sizeof name, "real-server/%s-%d.log", team, unum);
+            FILE* f = std::fopen(test_data(name).c_str(), "r");
+            ASSERT_NE(f, nullptr) << name;
+            const char side = (team[0] == 'a') ? 'l' : 'r';
+            double view_half = 45;
+            static char line[8192];
+            while (std::fgets(line, sizeof line, f)) {
+                // The view width as the body sense reports it, or as the
+                // player changed it since.
+                const char* vw = std::strstr(line, " R (sense_body ");
+                if (!vw)
+                    vw = std::strstr(line, " S (change_view ");
+                if (vw) {
+                    view_half = std::strstr(vw, "narrow") ? 22.5 : std::strstr(vw, "wide") ? 90 : 45;
+                    continue;
+                }
+                const char* msg = std::strstr(line, " R (see ");
+                int t = 0;
+                if (!msg || std::sscanf(msg, " R (see %d", &t) != 1)
+                    continue;
+                const TruthStep* step = truth.find(t, 0);
+                if (!step || truth.count(t) != 1 || std::strcmp(step->playmode, "play_on") != 0)
+                    continue;
+                const TruthObject* me = step->player(side, unum);
+                ASSERT_NE(me, nullptr);
+                SeeScene scene;
+                scene.time = t;
+                scene.pos = Vector(me->x, me->y);
+                scene.body = me->body;
+                scene.neck = me->neck;
+                scene.view_half = view_half;
+                scene.ball_in_game = step->ball.valid;
+                scene.ball = Vector(step->ball.x, step->ball.y);
+                char made[4096];
+                make_see(scene, made, sizeof made);
+
+                SeenItem want[64], got[64];
+                int nw = collect_items(msg, want, 64);
+                int ng = collect_items(made, got, 64);
+                bool same = nw == ng;
+                for (int i = 0; same && i < nw; i++)
+                    same = std::strcmp(want[i].name, got[i].name) == 0 &&
+                           want[i].dist == got[i].dist && std::abs(want[i].dir - got[i].dir) <= 1;
+                // Names compared as sets: the server's flag order is its own.
+                if (!same && nw == ng) {
+                    same = true;
+                    for (int i = 0; same && i < nw; i++) {
+                        bool found = false;
+                        for (int j = 0; j < ng && !found; j++)
+                            found = std::strcmp(want[i].name, got[j].name) == 0 &&
+                                    want[i].dist == got[j].dist &&
+                                    std::abs(want[i].dir - got[j].dir) <= 1;
+                        same = found;
+                    }
+                }
+                compared++;
+                for (int i = 0; i < nw; i++)
+                    lines += want[i].name[0] == 'l';
+                if (!same) {
+                    differing++;
+                    if (differing <= 5)
+                        std::printf("differs: %s %s\nmade:%s\n", name, msg, made);
+                }
+            }
+            std::fclose(f);
+        }
+    }
+    std::printf("see source: %d of %d recorded messages differ (%d lines)\n", differing, compared, lines);
+    EXPECT_GT(compared, 1500);
+    EXPECT_GT(lines, 1500);
+    // Measured: 2 messages, with a flag at the edge of the view cone.
+    EXPECT_LE(differing, 10);
+}
 
 TEST(FixtureAccuracy, TruthTable)
 {

@@ -383,9 +383,10 @@ struct PoseStats {
 
 // Renders the pose, parses and localises it; pos/face in the absolute frame.
 void check_pose(WorldModel& wm, Side side, Vector pos, double body, double neck,
-                Vector predicted, PoseStats& st)
+                double view_half, Vector predicted, PoseStats& st)
 {
     SeeScene scene;
+    scene.view_half = view_half;
     scene.time = 10;
     scene.pos = pos;
     scene.body = body;
@@ -443,12 +444,13 @@ TEST(LocalizeRandomPoses, InsideTheField)
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> ux(-52, 52), uy(-33.5, 33.5), ua(-180, 180),
         un(-90, 90), noise(-2, 2);
+    const double views[3] = {22.5, 45, 90};
     for (Side side : {LEFT, RIGHT}) {
         PoseStats st;
         for (int i = 0; i < 2000; i++) {
             Vector pos(ux(rng), uy(rng));
             Vector predicted(pos.x + noise(rng), pos.y + noise(rng));
-            check_pose(wm, side, pos, ua(rng), un(rng), predicted, st);
+            check_pose(wm, side, pos, ua(rng), un(rng), views[i % 3], predicted, st);
         }
         EXPECT_EQ(st.localised, st.messages) << "inside the field one line is always seen";
         EXPECT_GT(st.positioned, st.messages * 9 / 10);
@@ -465,6 +467,7 @@ TEST(LocalizeRandomPoses, OutsideTheField)
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> ux(-57, 57), uy(-39, 39), ua(-180, 180),
         un(-90, 90), noise(-2, 2);
+    const double views[3] = {22.5, 45, 90};
     for (Side side : {LEFT, RIGHT}) {
         for (bool prediction : {true, false}) {
             PoseStats st;
@@ -480,7 +483,7 @@ TEST(LocalizeRandomPoses, OutsideTheField)
                     continue;
                 Vector predicted = prediction ? Vector(pos.x + noise(rng), pos.y + noise(rng))
                                               : Vector(UNKNOWN_POS, UNKNOWN_POS);
-                check_pose(wm, side, pos, body, neck, predicted, st);
+                check_pose(wm, side, pos, body, neck, views[st.messages % 3], predicted, st);
             }
             EXPECT_GE(st.localised, 990) << "prediction " << prediction;
             EXPECT_EQ(st.face_misses, 0) << "worst " << st.worst_face;
