@@ -88,40 +88,14 @@ void merge_interval(double& v, double& e, double n, double m)
 
 bool WorldModel::localize(const SeenObjects& seen)
 {
-    // 1. Which line gives the face direction, and on which side of it the
-    // agent stands. One line: the face ray leaves the field through it, so
-    // the agent is inside. Two lines: the agent is outside and the ray
-    // enters the field through the nearer line and leaves it through the
-    // farther one, so it stands beyond the nearer line and on the field
-    // side of the farther one.
-    int n_lines = seen.n_lines;
+    // 1. The line that gives the face direction: the only one, or the first
+    // of two unless its distance is not given. More lines than two (or none)
+    // give no localisation.
+    const int n_lines = seen.n_lines;
     if (n_lines != 1 && n_lines != 2)
         return true;
-    const SeenLine* line = &seen.lines[0];
-    bool inside = true;
-    if (n_lines == 2) {
-        const SeenLine& a = seen.lines[0];
-        const SeenLine& b = seen.lines[1];
-        int chosen = (a.dist == -1) ? 1 : 0;
-        line = &seen.lines[chosen];
-        // A distance not given lies beyond the distance table, hence it
-        // belongs to the farther line.
-        double da = (a.dist == -1) ? HUGE_VAL : a.dist;
-        double db = (b.dist == -1) ? HUGE_VAL : b.dist;
-        if (da != db) {
-            int nearer = (da < db) ? 0 : 1;
-            inside = (chosen != nearer);
-        } else {
-            // The ray crosses both lines at about the same point (near a
-            // corner): only the predicted position can tell the sides.
-            if (!self.known_pos() || !valid_side(line->side))
-                return true;
-            Vector p = self.pos;
-            if (side == RIGHT)
-                p = Vector(-p.x, -p.y);
-            inside = depth_inside(line->side, p) >= 0;
-        }
-    }
+    const int chosen = (n_lines == 2 && seen.lines[0].dist == -1) ? 1 : 0;
+    const SeenLine* line = &seen.lines[chosen];
 
     // 2. A line seen straight along (direction 0) or without a direction
     // gives no face direction.
@@ -131,6 +105,35 @@ bool WorldModel::localize(const SeenObjects& seen)
     if (!valid_side(line->side)) {
         printf("see() : can't calc\n");
         return false;
+    }
+
+    // On which side of the line the agent stands. The server reports the
+    // lines the face ray crosses. From inside the field the ray leaves it
+    // once: one line, and the agent is on its field side. Two lines mean the
+    // agent is outside: the ray enters the field through the nearer line,
+    // beyond which the agent stands, and leaves it through the farther one,
+    // on whose field side it stands. The order of the message (l, r, t, b)
+    // says nothing about this.
+    bool inside = true;
+    if (n_lines == 2) {
+        // A distance not given lies beyond the distance table, hence it
+        // belongs to the farther line.
+        const double d0 = (seen.lines[0].dist == -1) ? HUGE_VAL : seen.lines[0].dist;
+        const double d1 = (seen.lines[1].dist == -1) ? HUGE_VAL : seen.lines[1].dist;
+        if (d0 != d1) {
+            const int nearer = (d0 < d1) ? 0 : 1;
+            inside = (chosen != nearer);
+        } else {
+            // The ray crosses both lines at about the same point, near a
+            // corner: only the predicted position can tell the side, and
+            // without one nothing is localised.
+            if (!self.known_pos())
+                return true;
+            Vector p = self.pos;
+            if (side == RIGHT)
+                p = Vector(-p.x, -p.y);
+            inside = depth_inside(line->side, p) >= 0;
+        }
     }
 
     // 4. Face direction.
