@@ -117,7 +117,6 @@ int main(int argc, char** argv)
     MyAgent* agent = new MyAgent();
     sagent = agent;
     if (!agent->configure(argc, argv)) return 1;
-    agent->net.dry_run = true;
 
     FILE* in = fopen(logfile, "r");
     if (in == nullptr) {

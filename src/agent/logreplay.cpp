@@ -41,19 +41,13 @@ bool complete(const char* text, int end, double a, double b)
     return end > 0 && text[end] == '\0' && std::isfinite(a) && std::isfinite(b);
 }
 
-// True when the init reply names a side and a uniform number the player
-// accepts; the live player ends the process on any other reply.
-bool acceptable_init(const char* text)
-{
-    char side = 0;
-    int unum = 0;
-    if (std::sscanf(text, "(init %c %d", &side, &unum) != 2) return false;
-    return (side == 'l' || side == 'r') && unum >= 1 && unum <= 11;
-}
-
 }  // namespace
 
-LogReplay::LogReplay(SoccerAgent* agent_) : agent(agent_) {}
+LogReplay::LogReplay(SoccerAgent* agent_) : agent(agent_)
+{
+    // Nothing goes out: view changes the intake would send are dropped.
+    agent->net.dry_run = true;
+}
 
 LogReplay::Event LogReplay::feed(char* line)
 {
@@ -76,11 +70,9 @@ LogReplay::Event LogReplay::feed(char* line)
             // Until the init reply everything else is skipped, as in the
             // handshake.
             if (!starts_with(text, "(init ")) return EV_NONE;
-            if (!acceptable_init(text)) {
-                fprintf(stderr, "replay: init reply not accepted: %.200s\n", text);
-                return EV_NONE;
-            }
-            agent->receive_init(text);
+            // The live player ends on a reply it cannot accept; a replay
+            // reports it (take_init writes the line) and reads on.
+            if (!agent->take_init(text)) return EV_NONE;
             initialised = true;
             return EV_INIT;
         }

@@ -33,7 +33,6 @@ protected:
     {
         use_default_params();
         agent.team_name = "alpha";
-        agent.net.dry_run = true;
     }
 
     LogReplay::Event feed(const std::string& line)
@@ -87,7 +86,6 @@ TEST_F(LogReplayTest, CommandsWithoutBodyEffectChangeNothing)
         SCOPED_TRACE(line);
         ReplayAgent fresh;
         fresh.team_name = "alpha";
-        fresh.net.dry_run = true;
         LogReplay r(&fresh);
         char init[] = "10 R (init l 2 before_kick_off)";
         char sb[512];
