@@ -157,34 +157,30 @@ bool WorldModel::localize(const SeenObjects& seen)
         }
     }
 
-    // 6. Goals.
+    // 6. Goals, then 7. flags: each candidate position is intersected with
+    // the running estimate, axis by axis.
+    auto merge_landmark = [&](Vector l, double dist, double dist_err, double dir, double dir_err) {
+        double a = dir + face;
+        double h = dir_err + face_err;
+        merge_interval(x, x_err, l.x - ave_dist_by_cos(dist, dist_err, a, h),
+                       error_dist_by_cos(dist, dist_err, a, h));
+        merge_interval(y, y_err, l.y - ave_dist_by_sin(dist, dist_err, a, h),
+                       error_dist_by_sin(dist, dist_err, a, h));
+    };
     int n_goals = seen.n_goals < MAX_SEEN_GOALS ? seen.n_goals : MAX_SEEN_GOALS;
     for (int i = 0; i < n_goals; i++) {
         const SeenGoal& g = seen.goals[i];
         if ((g.side != 1 && g.side != 2) || g.dist == -1 || g.dir == UNKNOWN_ANGLE)
             continue;
-        Vector l(g.side == 1 ? -HALF_LENGTH : HALF_LENGTH, 0);
-        double a = g.dir + face;
-        double h = g.dir_err + face_err;
-        merge_interval(x, x_err, l.x - ave_dist_by_cos(g.dist, g.dist_err, a, h),
-                       error_dist_by_cos(g.dist, g.dist_err, a, h));
-        merge_interval(y, y_err, l.y - ave_dist_by_sin(g.dist, g.dist_err, a, h),
-                       error_dist_by_sin(g.dist, g.dist_err, a, h));
+        merge_landmark(Vector(g.side == 1 ? -HALF_LENGTH : HALF_LENGTH, 0), g.dist, g.dist_err, g.dir,
+                       g.dir_err);
     }
-
-    // 7. Flags.
     int n_flags = seen.n_flags < MAX_SEEN_FLAGS ? seen.n_flags : MAX_SEEN_FLAGS;
     for (int i = 0; i < n_flags; i++) {
         const SeenFlag& f = seen.flags[i];
         if (f.id <= 0 || f.id >= NUM_FLAG_ROWS - 1 || f.dist == -1 || f.dir == UNKNOWN_ANGLE)
             continue;
-        Vector l = Flags[f.id].pos;
-        double a = f.dir + face;
-        double h = f.dir_err + face_err;
-        merge_interval(x, x_err, l.x - ave_dist_by_cos(f.dist, f.dist_err, a, h),
-                       error_dist_by_cos(f.dist, f.dist_err, a, h));
-        merge_interval(y, y_err, l.y - ave_dist_by_sin(f.dist, f.dist_err, a, h),
-                       error_dist_by_sin(f.dist, f.dist_err, a, h));
+        merge_landmark(Flags[f.id].pos, f.dist, f.dist_err, f.dir, f.dir_err);
     }
 
     // 8. Into the own frame: a right-side team sees the field turned by 180
