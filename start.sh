@@ -35,6 +35,9 @@ fi
 cd "$(dirname "$(realpath "$0")")" || exit 1
 
 if [ -z "$player" ]; then
+    if ! command -v cmake >/dev/null || ! command -v c++ >/dev/null; then
+        tools/install-deps.sh || { echo "start.sh: cannot install the build tools" >&2; exit 1; }
+    fi
     if [ ! -f build/CMakeCache.txt ]; then
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null ||
             { echo "start.sh: cannot configure the build" >&2; exit 1; }
