@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_params.h"
+
 namespace {
 
 const char kHeader[] =
@@ -66,12 +68,7 @@ std::string replay_args(const std::string& log)
 std::vector<int> see_times(const std::string& log)
 {
     std::vector<int> times;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        size_t at = line.find(" R (see ");
-        if (at == std::string::npos || line.find_first_not_of("0123456789") != at) continue;
-        times.push_back(std::atoi(line.c_str() + at + 8));
-    }
+    for (const std::string& msg : recorded_sees(log)) times.push_back(std::atoi(msg.c_str() + 5));
     return times;
 }
 

@@ -2,6 +2,7 @@
 #define TESTS_SUPPORT_TEST_PARAMS_H
 
 #include <string>
+#include <vector>
 
 #include "param/serverparam.h"
 
@@ -12,5 +13,9 @@ void use_shipped_params();
 
 // Path of a file in the tests' data directory.
 std::string test_data(const char* name);
+
+// The see messages a recorded player received, in order, from a log of
+// "<ms> R|S <text>" lines (a path of its own or one under the test data).
+std::vector<std::string> recorded_sees(const std::string& log_path);
 
 #endif

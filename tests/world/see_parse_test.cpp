@@ -423,23 +423,6 @@ TEST_F(SeeParse, MalformedTextsAreSafe)
     EXPECT_EQ(wm.see_time, 9);
 }
 
-namespace {
-
-// The see messages the real server sent to one recorded player.
-std::vector<std::string> recorded_sees(const std::string& log)
-{
-    std::vector<std::string> out;
-    std::ifstream in(test_data(("real-server/" + log).c_str()));
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t at = line.find(" R (see ");
-        if (at != std::string::npos) out.push_back(line.substr(at + 3));
-    }
-    return out;
-}
-
-}  // namespace
-
 // Every see message of the recordings parses without a line of output, and
 // its objects are all taken up.
 TEST_F(SeeParse, RecordedMessagesParseCleanly)
@@ -450,7 +433,7 @@ TEST_F(SeeParse, RecordedMessagesParseCleanly)
     int messages = 0, players = 0, numbered = 0, goalies = 0, mates = 0;
     for (const char* log : logs) {
         wm.init(log[0] == 'a' ? LEFT : RIGHT, log[0] == 'a' ? "alpha" : "beta", 1);
-        for (const std::string& msg : recorded_sees(log)) {
+        for (const std::string& msg : recorded_sees(test_data((std::string("real-server/") + log).c_str()))) {
             // Objects in the text: each starts with "((".
             int objects = 0;
             for (size_t at = msg.find("(("); at != std::string::npos; at = msg.find("((", at + 2))
