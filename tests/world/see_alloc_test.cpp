@@ -19,16 +19,36 @@ thread_local bool counting = false;
 thread_local int allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size)
+// Every plain form of new and delete is replaced, so that blocks from one
+// are always given back through the other (the sanitizers check the pairing).
+namespace {
+void* counted_alloc(std::size_t size)
 {
     if (counting) ++allocations;
-    void* p = std::malloc(size == 0 ? 1 : size);
+    return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    void* p = counted_alloc(size);
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
-
+void* operator new[](std::size_t size)
+{
+    void* p = counted_alloc(size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted_alloc(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 TEST(SeeAllocation, VisualUpdateAllocatesNothing)
 {
