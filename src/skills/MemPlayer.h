@@ -2,13 +2,113 @@
 #define SKILLS_MEMPLAYER_H
 
 #include "agent/socceragent.h"
+#include "world/vector.h"
 
-// The decision layer's view of the agent; what team-mates say is heard here.
+// The agent's skill layer: the per-cycle copies of the world state, the
+// offside line, the queries and predicates every behaviour reads, the moving
+// skills, the formation and the defensive movements. None of the queries
+// books a command; every skill returns whether it booked one.
 class MemPlayer : public SoccerAgent {
 public:
+    // Per-cycle copies, refreshed by update_var.
+    Vector my_pos{0, 0};
+    Vector my_vel{0, 0};     // (0, 0) when the own velocity is unknown
+    Vector ball_pos{0, 0};   // may hold the unknown marker
+    Vector ball_vel{0, 0};   // (0, 0) when the ball's velocity is unknown
+    int my_ball_steps = 500; // cycles the own ball chase needs; 500: not computed
+    double my_dir = 0;
+    double offside_x = 30.0; // only ever raised by update_offside_line
+
+    // Reads the formation files; ends the process when they are faulty.
+    MemPlayer();
     virtual ~MemPlayer() {}
     // Team-mates' messages are not decoded yet: they are ignored.
     void hear_say(const char* message) override;
+
+    // --- Per-cycle update -------------------------------------------------
+    void update_var();
+    void update_offside_line();
+    bool is_offside();
+
+    // --- Sight and view ---------------------------------------------------
+    bool in_sight_dir(double dir, double margin);
+    bool in_view_cone(const Vector& pos);
+    double get_face_dir();
+
+    // --- Reach ------------------------------------------------------------
+    bool is_kickable();
+    bool is_catchable();
+    double pos_diff();
+    bool is_near(const MovableObject& a, const MovableObject& b, const MovableObject& target);
+    double speed_from_dist(double dist, double end_speed);
+
+    // --- Directions, relative to the body ---------------------------------
+    double rel_dir(double dir);
+    double rel_dir(const Vector& p);
+    double rel_dir(const Vector& a, const Vector& b);
+    double turn_dir0(double angle);
+    double turn_dir(double dir);
+    double turn_dir(const Vector& p);
+    double turn_diff(const Vector& from, const Vector& to);
+    double turn_diff_goalie(const Vector& from, const Vector& to);
+    double turn_diff_minus(const Vector& from, const Vector& to);
+    double turn_diff_goalie_minus(const Vector& from, const Vector& to);
+
+    // --- Field areas (symmetric, both ends) -------------------------------
+    static bool in_field(const Vector& p, double margin);
+    static bool in_penalty_area(const Vector& p);
+    static bool in_goal_area(const Vector& p);
+
+    // --- Player search and interception -----------------------------------
+    int nStep(const MovableObject& runner, const MovableObject& target);
+    Vector nStepPos(const MovableObject& obj, int n);
+    int ClosestPlayerTo(const MovableObject& t, const Player* players, int count);
+    int ClosestPlayerTo(const Vector& p, const Player* players, int count);
+    int BallPlayerTo(const Ball& ball, const Player* players, int count, int& steps);
+    int ClosestTeammateTo(const MovableObject& t);
+    int ClosestTeammateTo(const Vector& p);
+    int ClosestOpponentTo(const MovableObject& t);
+    int ClosestOpponentTo(const Vector& p);
+    int BallTeammateTo(const Ball& ball, int& steps);
+    int BallOpponentTo(const Ball& ball, int& steps);
+    int bottom_opponent();
+    int bottom_teammate();
+    bool is_bottom_teammate(const Vector& p);
+    int get_included_opponent_num(const Vector& a, const Vector& b, const Vector& c);
+    int w_side();
+    bool one_on_one();
+    bool is_leftside(const Vector& p);
+    bool is_rightside(const Vector& p);
+    bool is_rightside();
+
+    // --- Dashing and movement ---------------------------------------------
+    double dash_power(double min_power, double max_power);
+    double DPower(const Vector& target, double power);
+    bool dash_to0(const Vector& target, double power);
+    bool dash_to(const Vector& target, double power);
+    Vector get_obstacle(const Vector& from, const Vector& to, const Player* players, int count);
+    bool must_dodge(const Vector& from, const Vector& to);
+    bool dodge(const Vector& from, const Vector& to, double power);
+
+    // --- Ball chasing -----------------------------------------------------
+    bool dash_to(const Vector& pos, const Vector& vel, double power);
+    bool dash_to_ball(double power);
+
+    // --- Formation and positioning ----------------------------------------
+    int load_position();
+    int load_position(int situation, const char* path);
+    int position_n();
+    void update_position();
+    Vector position(int role);
+    Vector goalie_position();
+    bool mark(const Vector& base);
+    bool is_mark_on_restart(int opponent);
+    bool mark_to(const Player& opponent, double power);
+    bool delay();
 };
+
+// Whether p lies inside the triangle a, b, c by the signs of three dot
+// products; a zero product gives false and the order of the corners matters.
+bool includeSquare(const Vector& p, const Vector& a, const Vector& b, const Vector& c);
 
 #endif
