@@ -38,9 +38,15 @@ long long now_ms()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int to_int(const char* text)
+// A whole decimal number within [lo, hi] that is all of text.
+bool whole_number(const char* text, long lo, long hi, int* out)
 {
-    return static_cast<int>(std::strtol(text, nullptr, 10));
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
+    *out = static_cast<int>(v);
+    return true;
 }
 
 // The referee's play-mode words.
@@ -143,7 +149,7 @@ bool SoccerAgent::configure(int argc, char** argv)
     config_file = "server.conf";
     sense_count = 0;
 
-    option_parse(argc, argv);
+    if (!option_parse(argc, argv)) return false;
 
     // The world model keeps the name in double quotes in a 32-byte array.
     if (std::strlen(team_name) > static_cast<size_t>(MAX_TEAM_NAME)) {
@@ -160,7 +166,7 @@ bool SoccerAgent::configure(int argc, char** argv)
     return true;
 }
 
-void SoccerAgent::option_parse(int argc, char** argv)
+bool SoccerAgent::option_parse(int argc, char** argv)
 {
     optind = 0;  // a full rescan, also when options were parsed before
     int c;
@@ -169,13 +175,39 @@ void SoccerAgent::option_parse(int argc, char** argv)
         case 's': config_file = optarg; break;
         case 't': team_name = optarg; break;
         case 'h': host = optarg; break;
-        case 'p': port = to_int(optarg); break;
-        case 'v': version = to_int(optarg); break;
-        case 'z': role = to_int(optarg); break;
+        case 'p':
+            if (!whole_number(optarg, 1, 65535, &port)) {
+                fprintf(stderr, "Bad port: %s (a number from 1 to 65535)\n", optarg);
+                return false;
+            }
+            break;
+        case 'v': {
+            // Only the whole part of the version is announced.
+            char* end = nullptr;
+            double v = std::strtod(optarg, &end);
+            if (end == optarg || *end != '\0' || !std::isfinite(v) || v < 1 || v > 1000) {
+                fprintf(stderr, "Bad version: %s (a number)\n", optarg);
+                return false;
+            }
+            version = static_cast<int>(v);
+            break;
+        }
+        case 'z':
+            // 0 stands for the uniform number the server gives.
+            if (!whole_number(optarg, 0, 11, &role)) {
+                fprintf(stderr, "Bad role: %s (a number from 1 to 11)\n", optarg);
+                return false;
+            }
+            break;
         case 'g': goalie = true; break;
         default: break;
         }
     }
+    if (team_name[0] == '\0') {
+        fprintf(stderr, "Empty team name\n");
+        return false;
+    }
+    return true;
 }
 
 void SoccerAgent::init_command(char* buf, int size) const

@@ -48,7 +48,10 @@ public:
     // Defaults, options, team-name check and the parameter set; false after
     // reporting a fault. The first part of init, also used offline.
     bool configure(int argc, char** argv);
-    void option_parse(int argc, char** argv);
+    // Fills the option members; false after reporting an option value that
+    // cannot be used (a port, version or role that is not a number in range,
+    // an empty team name).
+    bool option_parse(int argc, char** argv);
     // The init command for the configured team, version and goalie flag.
     void init_command(char* buf, int size) const;
     // Sends the init command and waits a few seconds for the server's init

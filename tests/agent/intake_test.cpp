@@ -86,6 +86,37 @@ TEST(Options, TeamNameMustFitTheWorldModel)
               "Team name too long (at most 29 characters): " + too_long + "\n");
 }
 
+TEST(Options, ValuesThatCannotBeUsedAreRefusedWithOneLine)
+{
+    struct Case {
+        std::vector<std::string> opts;
+        const char* line;
+    } cases[] = {
+        {{"-z", "12"}, "Bad role: 12 (a number from 1 to 11)\n"},
+        {{"-z", "-1"}, "Bad role: -1 (a number from 1 to 11)\n"},
+        {{"-z", "3x"}, "Bad role: 3x (a number from 1 to 11)\n"},
+        {{"-p", "0"}, "Bad port: 0 (a number from 1 to 65535)\n"},
+        {{"-p", "65536"}, "Bad port: 65536 (a number from 1 to 65535)\n"},
+        {{"-p", ""}, "Bad port:  (a number from 1 to 65535)\n"},
+        {{"-p", "99999999999999999999"}, "Bad port: 99999999999999999999 (a number from 1 to 65535)\n"},
+        {{"-v", "abc"}, "Bad version: abc (a number)\n"},
+        {{"-v", "nan"}, "Bad version: nan (a number)\n"},
+        {{"-t", ""}, "Empty team name\n"},
+    };
+    for (const Case& c : cases) {
+        TestAgent a;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(a.start("(init l 2 play_on)", c.opts)) << c.line;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+    // The limits themselves are taken.
+    TestAgent b;
+    ASSERT_TRUE(b.start("(init l 2 play_on)", {"-p", "65535", "-z", "11", "-v", "19"}));
+    EXPECT_EQ(b.port, 65535);
+    EXPECT_EQ(b.role, 11);
+    EXPECT_DOUBLE_EQ(b.version, 19.0);
+}
+
 // ---------------------------------------------------------------------------
 // Init reply
 

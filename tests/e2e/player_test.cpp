@@ -177,6 +177,11 @@ TEST(PlayerStart, FaultsAtStartUpEndThePlayerWithALine)
         {{}, "(init l)", 0, "illigal unum : 0\n"},
         {{"-t", "abcdefghijklmnopqrstuvwxyz1234"}, nullptr, 1,
          "Team name too long (at most 29 characters): abcdefghijklmnopqrstuvwxyz1234\n"},
+        {{"-z", "99"}, nullptr, 1, "Bad role: 99 (a number from 1 to 11)\n"},
+        {{"-p", "abc"}, nullptr, 1, "Bad port: abc (a number from 1 to 65535)\n"},
+        {{"-p", "99999"}, nullptr, 1, "Bad port: 99999 (a number from 1 to 65535)\n"},
+        {{"-t", ""}, nullptr, 1, "Empty team name\n"},
+        {{"-v", "six"}, nullptr, 1, "Bad version: six (a number)\n"},
     };
     for (const Case& c : cases) {
         Match m(c.args);
