@@ -1,3 +1,6 @@
 #include "team/myagent.h"
 
-void MyAgent::think() {}
+void MyAgent::think()
+{
+    update_var();
+}

@@ -7,7 +7,8 @@
 class MyAgent : public MemPlayer {
 public:
     virtual ~MyAgent() {}
-    // No strategy yet: nothing is booked, so every cycle sends "(turn 0.0)".
+    // Refreshes the per-cycle facts; no strategy yet, so nothing is booked
+    // and every cycle sends "(turn 0.0)".
     void think() override;
 };
 
