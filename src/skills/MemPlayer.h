@@ -4,6 +4,13 @@
 #include "agent/socceragent.h"
 #include "world/vector.h"
 
+// Kick modes of normal_kick: Normal refuses a kick far beyond full power,
+// Force kicks at full power instead, Full always kicks at full power, Trap
+// stops a moving ball first.
+namespace KickType {
+enum Type { Normal = 0, Force = 1, Full = 2, Trap = 3 };
+}
+
 // The agent's skill layer: the per-cycle copies of the world state, the
 // offside line, the queries and predicates every behaviour reads, the moving
 // skills, the formation and the defensive movements. None of the queries
@@ -93,6 +100,39 @@ public:
     // --- Ball chasing -----------------------------------------------------
     bool dash_to(const Vector& pos, const Vector& vel, double power);
     bool dash_to_ball(double power);
+
+    // --- Kicking ----------------------------------------------------------
+    double get_effective_kick_power_rate();
+    Vector think_kick(const Vector& self_pos, const double& body_dir, const Vector& ball, const Vector& ball_v,
+                      const Vector& target, int n);
+    Vector think_kick(const Vector& target);
+    Vector think_kick(const Vector& target, int n);
+    bool kick_to(const Vector& target);
+    bool normal_kick(const Vector& target, double speed, KickType::Type type);
+    bool multi_kick(const Vector& target, double speed);
+    bool turn_ball(const Vector& point);
+    bool trap_ball();
+
+    // --- Pass lanes and ball travel ---------------------------------------
+    bool is_intervention(const Vector& target, const Vector& opp);
+    double pass_dir(const Vector& target);
+    int ball_dist(const Vector& target);
+
+    // --- Strong kicks, dribbles and clears --------------------------------
+    bool StrongForward(const Vector& target, double power);
+    bool StrongPass2(const Vector& target, double power);
+    bool ZelvaroDribble(const Vector& target, double power);
+    bool StrongClear(const Vector& target, double power);
+    bool StrongKick();
+    bool dribble_to(const Vector& target);
+    void dribble_to_forward(Vector& point, double& speed, double dist);
+
+    // --- Shooting and crossing --------------------------------------------
+    Vector shoot_target();
+    Vector random_shoot_target();
+    bool kick_to_forward(const Vector& target);
+    bool shoot_or_centering();
+    void dribble_target(Vector& target, double& speed);
 
     // --- Formation and positioning ----------------------------------------
     int load_position();
