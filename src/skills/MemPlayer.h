@@ -23,6 +23,7 @@ public:
     Vector ball_pos{0, 0};   // may hold the unknown marker
     Vector ball_vel{0, 0};   // (0, 0) when the ball's velocity is unknown
     int my_ball_steps = 500; // cycles the own ball chase needs; 500: not computed
+    int mate_chase_until = 0; // cycle until which a team-mate has claimed the ball
     double my_dir = 0;
     double offside_x = 30.0; // only ever raised by update_offside_line
 

@@ -1,6 +1,197 @@
 #include "team/myagent.h"
 
+#include <cmath>
+
+#include "param/serverparam.h"
+#include "world/utility.h"
+
+namespace {
+
+bool is_before_kick_off(int mode) { return mode == PM_BeforeKickOff || mode == PM_Goal_L || mode == PM_Goal_R; }
+
+// Whether a restart mode belongs to the left team (its name ends in _L).
+bool left_restart(int mode)
+{
+    switch (mode) {
+    case PM_KickOff_L:
+    case PM_KickIn_L:
+    case PM_FreeKick_L:
+    case PM_CornerKick_L:
+    case PM_GoalKick_L:
+    case PM_Offside_L:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The furthest a rolling ball is followed, so that a decay of 1 or more
+// cannot hold the decision up.
+constexpr int MAX_ROLL = 300;
+
+}  // namespace
+
 void MyAgent::think()
 {
     update_var();
+    // The team talk would speak here, before the body command is chosen.
+    choose_by_play_mode();
+}
+
+bool MyAgent::choose_by_play_mode()
+{
+    int mode = world.play_mode;
+    if (is_before_kick_off(mode)) return before_kick_off_play();
+
+    bool own = left_restart(mode) == (side == LEFT);
+    switch (mode) {
+    case PM_KickOff_L:
+    case PM_KickOff_R:
+    case PM_FreeKick_L:
+    case PM_FreeKick_R:
+    case PM_Offside_L:
+    case PM_Offside_R:
+        return own ? own_restart_play() : opponent_restart_play();
+    case PM_KickIn_L:
+    case PM_KickIn_R:
+    case PM_CornerKick_L:
+    case PM_CornerKick_R:
+        return own ? own_restart_play2() : opponent_restart_play();
+    case PM_GoalKick_L:
+    case PM_GoalKick_R:
+        // Only the goalkeeper takes the own goal kick.
+        return own && goalie ? own_restart_play() : opponent_restart_play();
+    default:
+        return play_on_play();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Before kick-off and restarts
+
+bool MyAgent::before_kick_off_play()
+{
+    Vector p = goalie ? goalie_position() : position(0);
+    if (vec_length(p - world.self.pos) <= 1) return look_ball();
+    return move(p);
+}
+
+bool MyAgent::own_restart_play() { return restart_play(Vector(10, 30)); }
+
+bool MyAgent::own_restart_play2() { return restart_play(Vector(50, 5)); }
+
+bool MyAgent::restart_play(const Vector& kick_target)
+{
+    if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
+    if (restarter()) {
+        if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) return kick_to(kick_target);
+        return dash_to(ball_pos, dash_power(17.5, 35));
+    }
+    if (is_offside()) return run_back_onside(17.5, 50);
+    return keep_place();
+}
+
+bool MyAgent::opponent_restart_play()
+{
+    if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
+    if (is_offside()) return run_back_onside(17.5, 50);
+    Vector p = goalie ? goalie_position() : position(0);
+    if (mark(p)) return true;
+    return keep_place();
+}
+
+bool MyAgent::run_back_onside(double min_power, double max_power)
+{
+    return dash_to(Vector(-52.5, world.self.pos.y), dash_power(min_power, max_power));
+}
+
+bool MyAgent::keep_place()
+{
+    Vector p = goalie ? goalie_position() : position(0);
+    double to_ball = vec_length(world.ball.pos - world.self.pos);
+    if (vec_length(p - world.self.pos) > 0.1 * to_ball) return dash_to(p, dash_power(17.5, 35));
+    return look_ball();
+}
+
+bool MyAgent::restarter() { return nearest(true) || receiver(true); }
+
+// ---------------------------------------------------------------------------
+// Team-wide tests
+
+bool MyAgent::nearest(bool skip_goalie)
+{
+    if (!world.ball.known_pos()) return false;
+    // One cycle's run of advantage for the agent itself.
+    double d = vec_length(world.ball.pos - world.self.pos) - sp->player_speed_max;
+    for (const Player& t : world.teammates) {
+        if (!t.known_pos() || (skip_goalie && t.is_goalie)) continue;
+        if (vec_length(world.ball.pos - t.pos) < d) return false;
+    }
+    return true;
+}
+
+bool MyAgent::forefront(bool skip_goalie)
+{
+    if (!world.ball.known_pos()) return false;
+    for (const Player& t : world.teammates) {
+        if (!t.known_pos() || (skip_goalie && t.is_goalie)) continue;
+        if (world.self.pos.x < t.pos.x) return false;
+    }
+    return true;
+}
+
+bool MyAgent::receiver(bool skip_goalie)
+{
+    if (!world.ball.known_pos() || !world.ball.known_vel()) return false;
+    Vector q = world.ball.pos;
+    Vector v = world.ball.vel;
+
+    // Nearest where the ball has slowed to 0.8 m a cycle, or else where it
+    // comes to rest.
+    auto nobody_nearer = [&]() {
+        double mine = vec_length(q - world.self.pos);
+        for (const Player& t : world.teammates) {
+            if (!t.known_pos() || (skip_goalie && t.unum == 1)) continue;
+            if (vec_length(q - t.pos) < mine) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < MAX_ROLL && vec_length(v) > 0.8; ++i) {
+        q = q + v;
+        v = v * sp->ball_decay;
+    }
+    if (nobody_nearer()) return true;
+    for (int i = 0; i < MAX_ROLL && vec_length(v) > 0.001; ++i) {
+        q = q + v;
+        v = v * sp->ball_decay;
+    }
+    return nobody_nearer();
+}
+
+// ---------------------------------------------------------------------------
+// Simple commands
+
+bool MyAgent::move(Vector p)
+{
+    effector.set(CMD_MOVE, p.x, p.y);
+    return true;
+}
+
+bool MyAgent::look_ball()
+{
+    // Without an own position the ball's direction means nothing either.
+    if (!world.ball.known_pos() || !world.self.known_pos()) return look_for_ball();
+    Vector t = is_before_kick_off(world.play_mode) ? Vector(0, 0) : world.ball.pos;
+    double angle = normalize_angle(vec_dir(t - world.self.pos) - world.self.angle_body);
+    effector.set(CMD_TURN, turn_dir0(angle), 0);
+    return true;
+}
+
+bool MyAgent::look_for_ball()
+{
+    // One half turn per new visual message; in between, wait for the view.
+    if (look_stamp >= world.see_time) return true;
+    look_stamp = world.see_time;
+    effector.set(CMD_TURN, turn_dir0(180), 0);
+    return true;
 }

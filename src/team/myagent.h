@@ -3,13 +3,55 @@
 
 #include "skills/MemPlayer.h"
 
-// The team's player.
+// The team's player: every cycle it chooses by play mode what to do and
+// books at most one body command. A behaviour returns true when it booked
+// (or deliberately chose to book nothing); false lets the next choice run.
 class MyAgent : public MemPlayer {
 public:
+    // The visual message for which look_for_ball last turned.
+    int look_stamp = 0;
+    // Set after a cycle in which this player chased the ball in play.
+    bool chase_ball = false;
+
     virtual ~MyAgent() {}
-    // Refreshes the per-cycle facts; no strategy yet, so nothing is booked
-    // and every cycle sends "(turn 0.0)".
     void think() override;
+
+    // Dispatch by play mode.
+    bool choose_by_play_mode();
+    bool before_kick_off_play();
+    bool own_restart_play();
+    bool own_restart_play2();
+    bool opponent_restart_play();
+    bool play_on_play();
+
+    // Team-wide tests.
+    bool nearest(bool skip_goalie);
+    bool forefront(bool skip_goalie);
+    bool receiver(bool skip_goalie);
+    bool restarter();
+
+    // Simple commands.
+    bool move(Vector p);
+    bool look_ball();
+    bool look_for_ball();
+
+    // The in-play chains.
+    bool goalie_play();
+    bool kick_play();
+    bool no_ball_play();
+    // Parts of the chain without the ball.
+    bool rest_play();
+    bool chase_play();
+    bool attacking_run();
+    bool spacing_play();
+
+private:
+    // Own restarts: take the kick towards kick_target, or take the place.
+    bool restart_play(const Vector& kick_target);
+    // Back towards the own goal line until onside.
+    bool run_back_onside(double min_power, double max_power);
+    // Towards the own target when far from it, else face the ball.
+    bool keep_place();
 };
 
 #endif

@@ -55,6 +55,16 @@ struct Match {
         return true;
     }
 
+    // Waits until at least count body commands have come.
+    bool wait_for_body(size_t count, int timeout_ms) const
+    {
+        for (int waited = 0; waited < timeout_ms; waited += 10) {
+            if (body_commands_after(-1).size() >= count) return true;
+            sleep_ms(10);
+        }
+        return body_commands_after(-1).size() >= count;
+    }
+
     std::vector<ScriptedPeer::Datagram> body_commands_after(long long ms) const
     {
         std::vector<ScriptedPeer::Datagram> out;
@@ -78,8 +88,8 @@ TEST(PlayerRun, AnswersEveryBodyMessageOnceAfterSixtyMsAndEndsAfterTimeUp)
         sent.push_back(m.peer.send(sense_body(t)));
         sleep_ms(100);
     }
-    ASSERT_TRUE(m.peer.wait_for("(turn 0.0)", 5, 1000));
-    std::vector<ScriptedPeer::Datagram> turns = m.peer.received("(turn 0.0)");
+    ASSERT_TRUE(m.wait_for_body(5, 1000));
+    std::vector<ScriptedPeer::Datagram> turns = m.body_commands_after(-1);
     ASSERT_EQ(turns.size(), 5u);
     for (size_t i = 0; i < turns.size(); ++i) {
         long long delay = turns[i].ms - sent[i];
@@ -87,7 +97,7 @@ TEST(PlayerRun, AnswersEveryBodyMessageOnceAfterSixtyMsAndEndsAfterTimeUp)
         EXPECT_LE(delay, 200) << "cycle " << i + 1;
         // Commands go to the port the peer answered from.
         EXPECT_EQ(turns[i].at_port, m.peer.reply_port());
-        EXPECT_EQ(turns[i].text, "(turn 0.0)");
+        EXPECT_TRUE(is_body_command(turns[i].text)) << turns[i].text;
     }
 
     // time_up: the cycle that follows still runs, then the player says bye.
@@ -96,7 +106,7 @@ TEST(PlayerRun, AnswersEveryBodyMessageOnceAfterSixtyMsAndEndsAfterTimeUp)
     m.peer.send(sense_body(6));
     ASSERT_TRUE(m.player.wait(1500));
     EXPECT_EQ(m.player.exit_code(), 0);
-    EXPECT_EQ(m.peer.received("(turn 0.0)").size(), 6u);
+    EXPECT_EQ(m.body_commands_after(-1).size(), 6u);
     EXPECT_EQ(m.peer.received().size(), 7u);  // init and six body commands, nothing else
     EXPECT_TRUE(contains(m.player.err(), "Bye ... player 3\n")) << m.player.err();
 }
@@ -110,9 +120,9 @@ TEST(PlayerRun, BodyMessageDuringTheDecisionDelayWakesNothing)
     m.peer.send(sense_body(2));  // arrives while the player sleeps
     sleep_ms(280);
     long long t2 = m.peer.send(sense_body(3));
-    ASSERT_TRUE(m.peer.wait_for("(turn 0.0)", 2, 1000));
+    ASSERT_TRUE(m.wait_for_body(2, 1000));
     sleep_ms(200);
-    std::vector<ScriptedPeer::Datagram> turns = m.peer.received("(turn 0.0)");
+    std::vector<ScriptedPeer::Datagram> turns = m.body_commands_after(-1);
     ASSERT_EQ(turns.size(), 2u);
     EXPECT_GE(turns[0].ms - t0, 55);
     EXPECT_LE(turns[0].ms - t0, 200);
@@ -135,7 +145,7 @@ TEST(PlayerRun, SilentServerEndsThePlayerTwoToThreeSecondsAfterTheLastBodyMessag
     EXPECT_LE(gone, 4200);
     EXPECT_EQ(m.player.exit_code(), 0);
     EXPECT_TRUE(contains(m.player.err(), "Bye ... player 7\n")) << m.player.err();
-    EXPECT_EQ(m.peer.received("(turn 0.0)").size(), 2u);
+    EXPECT_EQ(m.body_commands_after(-1).size(), 2u);
 }
 
 TEST(PlayerStart, OptionsShapeTheInitCommand)
@@ -209,7 +219,7 @@ TEST(PlayerStart, AnythingButAnInitReplyIsSkippedDuringTheHandshake)
     m.peer.send("(init l 5 before_kick_off)");
     sleep_ms(200);
     m.peer.send(sense_body(1));
-    ASSERT_TRUE(m.peer.wait_for("(turn 0.0)", 1, 1000));
+    ASSERT_TRUE(m.wait_for_body(1, 1000));
     EXPECT_EQ(m.peer.received("(init ").size(), 1u);
     m.peer.send("(hear 1 referee time_up)");
     sleep_ms(20);
@@ -297,7 +307,7 @@ TEST(PlayerRun, BadDatagramsNeitherCrashNorStopThePlayer)
     sleep_ms(100);
     std::vector<ScriptedPeer::Datagram> body = m.body_commands_after(mark);
     ASSERT_EQ(body.size(), 3u);
-    for (const ScriptedPeer::Datagram& d : body) EXPECT_EQ(d.text, "(turn 0.0)");
+    for (const ScriptedPeer::Datagram& d : body) EXPECT_TRUE(is_body_command(d.text)) << d.text;
 
     m.peer.send("(hear 13 referee time_over)");
     sleep_ms(20);

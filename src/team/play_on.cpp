@@ -1,0 +1,162 @@
+#include <cmath>
+
+#include "param/serverparam.h"
+#include "team/myagent.h"
+#include "world/utility.h"
+
+namespace {
+
+double dist2(const Vector& a, const Vector& b)
+{
+    Vector d = a - b;
+    return d.x * d.x + d.y * d.y;
+}
+
+}  // namespace
+
+bool MyAgent::play_on_play()
+{
+    if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
+    if (goalie) return goalie_play();
+    if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) return kick_play();
+    return no_ball_play();
+}
+
+// ---------------------------------------------------------------------------
+// Goalkeeper
+
+bool MyAgent::goalie_play()
+{
+    const Vector& self_pos = world.self.pos;
+    const Vector& b = world.ball.pos;
+    double d_ball = vec_length(b - self_pos);
+
+    if (is_catchable()) {
+        effector.set(CMD_CATCH, normalize_angle(vec_dir(b - self_pos) - world.self.angle_body), 0);
+        return true;
+    }
+    if (d_ball < sp->kickable_area) return StrongClear(Vector(52.5, 0), 100);
+    if ((nearest(false) || receiver(false)) && dash_to_ball(dash_power(35, 100))) return true;
+
+    Vector g = goalie_position();
+    if (vec_length(g - self_pos) <= 0.1 * d_ball) return look_ball();
+    if (b.x > 0) return dash_to0(g, dash_power(0, 30));
+    if (b.x > -20) return dash_to0(g, dash_power(35, 50));
+    if (b.x > -45) return dash_to(g, dash_power(35, 70));
+    // Deep in the own half the keeper holds its ground: no command.
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Field player with the ball
+
+bool MyAgent::kick_play()
+{
+    const Vector& b = world.ball.pos;
+    double own_y = world.self.pos.y;
+
+    // From near the corner, a cut-back in front of the goal on the own side.
+    if (b.x > 45 && std::fabs(b.y) > 20) return kick_to_forward(Vector(36, own_y > 0 ? 8 : -8));
+
+    int wing = w_side();
+    Vector t = wing == 0 ? Vector(52.5, 30) : wing == 2 ? Vector(52.5, -30) : Vector(52.5, 0);
+
+    if (b.x < -20) return StrongClear(b + Vector(30, b.y >= 0 ? 20 : -20), 100);
+    if (b.x < 0) return StrongForward(t, 100);
+    if (b.x < 30) return StrongPass2(t, 100);
+    if (std::fabs(b.y) > 20 && b.x < 45) return StrongPass2(t, 100);
+    return shoot_or_centering();
+}
+
+// ---------------------------------------------------------------------------
+// Field player without the ball
+
+bool MyAgent::no_ball_play()
+{
+    if (rest_play()) return true;
+    if (chase_play()) return true;
+    chase_ball = false;
+
+    if (is_offside()) return run_back_onside(35, 100);
+
+    Vector p = position(0);
+    const Vector& self_pos = world.self.pos;
+    const Vector& b = world.ball.pos;
+
+    if (attacking_run()) return true;
+    if (mark(p)) return true;
+    // Defensive recovery and attacking support: hurry back to the place.
+    if (b.x <= -20 && p.x <= -10 && dist2(p, self_pos) > 36 && dash_to(p, ball_vel, dash_power(60, 100)))
+        return true;
+    if (b.x >= 20 && p.x >= 10 && dist2(p, self_pos) > 36 && dash_to(p, ball_vel, dash_power(70, 100)))
+        return true;
+    if (vec_length(p - self_pos) <= 0.1 * vec_length(b - self_pos)) return look_ball();
+
+    // A free place: nobody of the team within 10 m of it.
+    if (in_view_cone(p)) {
+        int k = ClosestTeammateTo(p);
+        if (k != -1 && vec_length(world.teammates[k].pos - p) > 10 && dash_to(p, ball_vel, dash_power(35, 80)))
+            return true;
+    }
+    if (spacing_play()) return true;
+    if (dash_to(p, ball_vel, dash_power(17.5, 45))) return true;
+    // The run planner found no run (the place drifts off the field with the
+    // ball): walk there directly.
+    return dash_to(p, dash_power(17.5, 45));
+}
+
+bool MyAgent::rest_play()
+{
+    if (chase_ball) {
+        if (world.stamina < sp->stamina_max / 3) return look_ball();
+    } else if (dist2(ball_pos, my_pos) > 625 && world.stamina < sp->stamina_max * 0.5) {
+        return look_ball();
+    }
+    return false;
+}
+
+bool MyAgent::chase_play()
+{
+    if (!receiver(true)) return false;
+    if (delay()) return true;
+    if (world.time > mate_chase_until) {
+        if (dash_to_ball(dash_power(80, 100))) {
+            chase_ball = true;
+            return true;
+        }
+        my_ball_steps = 500;
+    }
+    return false;
+}
+
+bool MyAgent::attacking_run()
+{
+    const Vector& self_pos = world.self.pos;
+    if (!(self_pos.x >= -10 && self_pos.x < 30 && world.ball.pos.x > 15)) return false;
+    if (world.unum <= 7 || forefront(false) || is_offside()) return false;
+    Vector spot;
+    switch (world.unum) {
+    case 8: spot = Vector(40, -10); break;
+    case 9: spot = Vector(40, 10); break;
+    case 10: spot = Vector(45, -20); break;
+    default: spot = Vector(45, 20); break;
+    }
+    return dash_to(spot, ball_vel, dash_power(75, 100));
+}
+
+bool MyAgent::spacing_play()
+{
+    int k = ClosestTeammateTo(world.self);
+    if (k == -1) return false;
+    const Vector& self_pos = world.self.pos;
+    Vector mate = world.teammates[k].pos;
+    double d = vec_length(mate - self_pos);
+    if (d >= 5) return false;
+    // A long step away from a team-mate on the own spot, a short one from a
+    // team-mate almost 5 m off: 20 - d*d, but at least 2 m, since the plain
+    // formula turns negative beyond 4.47 m and would lead back to it.
+    double r = 20 - d * d;
+    if (r < 2) r = 2;
+    Vector e = self_pos - polar2vector(r, vec_dir(mate - self_pos));
+    return dash_to(e, ball_vel, dash_power(40, 80));
+}
