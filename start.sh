@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Starts a team of eleven players against a server and stays in the
 # foreground while they play: ./start.sh [-h HOST] [-p PORT] [-t TEAM]
+# (-b only builds the player).
 # Player 1 is the goalkeeper. Builds the player first when needed
 # (PLAYER_BIN names a ready binary instead). Interrupting or terminating the
 # script stops every player it started.
 set -u
 
 usage() {
-    echo "usage: $0 [-h HOST] [-p PORT] [-t TEAM]" >&2
+    echo "usage: $0 [-h HOST] [-p PORT] [-t TEAM] | $0 -b" >&2
     exit 2
 }
 
 host=localhost
 port=6000
 team=""
-while getopts "h:p:t:" opt; do
+build_only=false
+while getopts "h:p:t:b" opt; do
     case $opt in
         h) host=$OPTARG ;;
         p) port=$OPTARG ;;
         t) team=$OPTARG ;;
+        b) build_only=true ;;
         *) usage ;;
     esac
 done
@@ -46,6 +49,7 @@ if [ -z "$player" ]; then
         { echo "start.sh: cannot build the player" >&2; exit 1; }
     player=$PWD/build/player
 fi
+$build_only && exit 0
 
 pids=()
 
