@@ -38,31 +38,39 @@ void MyAgent::think()
     choose_by_play_mode();
 }
 
-bool MyAgent::choose_by_play_mode()
+ModePlay mode_play(int play_mode, Side side, bool goalie)
 {
-    int mode = world.play_mode;
-    if (is_before_kick_off(mode)) return before_kick_off_play();
-
-    bool own = left_restart(mode) == (side == LEFT);
-    switch (mode) {
+    if (is_before_kick_off(play_mode)) return ModePlay::BeforeKickOff;
+    bool own = left_restart(play_mode) == (side == LEFT);
+    switch (play_mode) {
     case PM_KickOff_L:
     case PM_KickOff_R:
     case PM_FreeKick_L:
     case PM_FreeKick_R:
     case PM_Offside_L:
     case PM_Offside_R:
-        return own ? own_restart_play() : opponent_restart_play();
+        return own ? ModePlay::OwnRestart : ModePlay::OpponentRestart;
     case PM_KickIn_L:
     case PM_KickIn_R:
     case PM_CornerKick_L:
     case PM_CornerKick_R:
-        return own ? own_restart_play2() : opponent_restart_play();
+        return own ? ModePlay::OwnRestart2 : ModePlay::OpponentRestart;
     case PM_GoalKick_L:
     case PM_GoalKick_R:
-        // Only the goalkeeper takes the own goal kick.
-        return own && goalie ? own_restart_play() : opponent_restart_play();
+        return own && goalie ? ModePlay::OwnRestart : ModePlay::OpponentRestart;
     default:
-        return play_on_play();
+        return ModePlay::PlayOn;
+    }
+}
+
+bool MyAgent::choose_by_play_mode()
+{
+    switch (mode_play(world.play_mode, side, goalie)) {
+    case ModePlay::BeforeKickOff: return before_kick_off_play();
+    case ModePlay::OwnRestart: return own_restart_play();
+    case ModePlay::OwnRestart2: return own_restart_play2();
+    case ModePlay::OpponentRestart: return opponent_restart_play();
+    default: return play_on_play();
     }
 }
 

@@ -3,6 +3,13 @@
 
 #include "skills/MemPlayer.h"
 
+// What the player does in a play mode.
+enum class ModePlay { BeforeKickOff, OwnRestart, OwnRestart2, OpponentRestart, PlayOn };
+
+// The behaviour for a play mode, seen from the own side; only the
+// goalkeeper takes the own goal kick.
+ModePlay mode_play(int play_mode, Side side, bool goalie);
+
 // The team's player: every cycle it chooses by play mode what to do and
 // books at most one body command. A behaviour returns true when it booked
 // (or deliberately chose to book nothing); false lets the next choice run.
