@@ -10,6 +10,13 @@ enum class ModePlay { BeforeKickOff, OwnRestart, OwnRestart2, OpponentRestart, P
 // goalkeeper takes the own goal kick.
 ModePlay mode_play(int play_mode, Side side, bool goalie);
 
+// What a field player does with the ball at its feet, by where the ball is.
+struct KickChoice {
+    enum Kind { CutBack, Clear, Forward, Pass, ShootOrCross } kind;
+    Vector target;
+};
+KickChoice kick_choice(const Vector& ball, double own_y, int wing);
+
 // The team's player: every cycle it chooses by play mode what to do and
 // books at most one body command. A behaviour returns true when it booked
 // (or deliberately chose to book nothing); false lets the next choice run.
@@ -49,6 +56,8 @@ public:
     // Parts of the chain without the ball.
     bool rest_play();
     bool chase_play();
+    // The spot of the attacking run by uniform number; false when no run.
+    bool attacking_spot(Vector& spot);
     bool attacking_run();
     bool spacing_play();
 

@@ -50,22 +50,29 @@ bool MyAgent::goalie_play()
 // ---------------------------------------------------------------------------
 // Field player with the ball
 
+KickChoice kick_choice(const Vector& b, double own_y, int wing)
+{
+    // From near the corner, a cut-back in front of the goal on the own side.
+    if (b.x > 45 && std::fabs(b.y) > 20) return {KickChoice::CutBack, Vector(36, own_y > 0 ? 8 : -8)};
+
+    Vector t = wing == 0 ? Vector(52.5, 30) : wing == 2 ? Vector(52.5, -30) : Vector(52.5, 0);
+    if (b.x < -20) return {KickChoice::Clear, b + Vector(30, b.y >= 0 ? 20 : -20)};
+    if (b.x < 0) return {KickChoice::Forward, t};
+    if (b.x < 30) return {KickChoice::Pass, t};
+    if (std::fabs(b.y) > 20 && b.x < 45) return {KickChoice::Pass, t};
+    return {KickChoice::ShootOrCross, t};
+}
+
 bool MyAgent::kick_play()
 {
-    const Vector& b = world.ball.pos;
-    double own_y = world.self.pos.y;
-
-    // From near the corner, a cut-back in front of the goal on the own side.
-    if (b.x > 45 && std::fabs(b.y) > 20) return kick_to_forward(Vector(36, own_y > 0 ? 8 : -8));
-
-    int wing = w_side();
-    Vector t = wing == 0 ? Vector(52.5, 30) : wing == 2 ? Vector(52.5, -30) : Vector(52.5, 0);
-
-    if (b.x < -20) return StrongClear(b + Vector(30, b.y >= 0 ? 20 : -20), 100);
-    if (b.x < 0) return StrongForward(t, 100);
-    if (b.x < 30) return StrongPass2(t, 100);
-    if (std::fabs(b.y) > 20 && b.x < 45) return StrongPass2(t, 100);
-    return shoot_or_centering();
+    KickChoice c = kick_choice(world.ball.pos, world.self.pos.y, w_side());
+    switch (c.kind) {
+    case KickChoice::CutBack: return kick_to_forward(c.target);
+    case KickChoice::Clear: return StrongClear(c.target, 100);
+    case KickChoice::Forward: return StrongForward(c.target, 100);
+    case KickChoice::Pass: return StrongPass2(c.target, 100);
+    default: return shoot_or_centering();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -129,19 +136,24 @@ bool MyAgent::chase_play()
     return false;
 }
 
-bool MyAgent::attacking_run()
+bool MyAgent::attacking_spot(Vector& spot)
 {
     const Vector& self_pos = world.self.pos;
     if (!(self_pos.x >= -10 && self_pos.x < 30 && world.ball.pos.x > 15)) return false;
     if (world.unum <= 7 || forefront(false) || is_offside()) return false;
-    Vector spot;
     switch (world.unum) {
     case 8: spot = Vector(40, -10); break;
     case 9: spot = Vector(40, 10); break;
     case 10: spot = Vector(45, -20); break;
     default: spot = Vector(45, 20); break;
     }
-    return dash_to(spot, ball_vel, dash_power(75, 100));
+    return true;
+}
+
+bool MyAgent::attacking_run()
+{
+    Vector spot;
+    return attacking_spot(spot) && dash_to(spot, ball_vel, dash_power(75, 100));
 }
 
 bool MyAgent::spacing_play()
