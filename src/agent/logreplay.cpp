@@ -85,8 +85,13 @@ LogReplay::Event LogReplay::feed(char* line)
             ev = EV_HEAR;
         }
         agent->dispatch(text);
+        if (decide && ev == EV_SENSE_BODY) {
+            agent->sigalrm_handler();
+            ++decisions;
+        }
         return ev;
     }
+    if (decide) return EV_NONE;
 
     // A command this player sent. Before the init reply the effector is not
     // connected to the world model, so nothing can be predicted.

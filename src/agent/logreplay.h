@@ -14,6 +14,10 @@ public:
     SoccerAgent* agent;
     bool initialised = false;  // an init reply has been taken
     bool malformed = false;    // the last line fed was not of the log's form
+    // When set, the agent decides for itself: every body-sense message runs
+    // one decision cycle (sent nowhere), and the recorded commands are skipped.
+    bool decide = false;
+    int decisions = 0;
 
     explicit LogReplay(SoccerAgent* agent);
     // Feeds one line (cut in place; no trailing newline needed). Received

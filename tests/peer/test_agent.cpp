@@ -4,15 +4,20 @@
 
 namespace peer {
 
-bool start_agent(SoccerAgent& agent, std::vector<std::string>& args, const char* init_reply,
-                 const std::vector<std::string>& options)
+bool configure_agent(SoccerAgent& agent, std::vector<std::string>& args, const std::vector<std::string>& options)
 {
     args = {"player", "-s", "/dev/null"};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& w : args) argv.push_back(&w[0]);
     argv.push_back(nullptr);
-    if (!agent.configure(static_cast<int>(argv.size()) - 1, argv.data())) return false;
+    return agent.configure(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+bool start_agent(SoccerAgent& agent, std::vector<std::string>& args, const char* init_reply,
+                 const std::vector<std::string>& options)
+{
+    if (!configure_agent(agent, args, options)) return false;
     char buf[4096];
     snprintf(buf, sizeof buf, "%s", init_reply);
     return agent.take_init(buf);

@@ -10,8 +10,9 @@
 namespace peer {
 
 // Configures agent with the built-in parameters plus the given options (args
-// keeps their text, which the agent points into), then takes the init
-// reply. False when either step failed.
+// keeps their text, which the agent points into). False when it failed.
+bool configure_agent(SoccerAgent& agent, std::vector<std::string>& args, const std::vector<std::string>& options);
+// configure_agent, then takes the init reply. False when either step failed.
 bool start_agent(SoccerAgent& agent, std::vector<std::string>& args, const char* init_reply,
                  const std::vector<std::string>& options);
 // Feeds one datagram (copied, as the receiver does) to the agent's dispatch.
