@@ -1,9 +1,154 @@
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "param/serverparam.h"
 #include "skills/MemPlayer.h"
-// PLACEHOLDER: replaced by the dashing skills.
-double MemPlayer::dash_power(double, double) { return 0; }
-double MemPlayer::DPower(const Vector&, double) { return 0; }
-bool MemPlayer::dash_to0(const Vector&, double) { return false; }
-bool MemPlayer::dash_to(const Vector&, double) { return false; }
-Vector MemPlayer::get_obstacle(const Vector&, const Vector&, const Player*, int) { return Vector(); }
-bool MemPlayer::must_dodge(const Vector&, const Vector&) { return false; }
-bool MemPlayer::dodge(const Vector&, const Vector&, double) { return false; }
+#include "world/utility.h"
+
+namespace {
+
+double dist2(const Vector& a, const Vector& b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+
+// get_obstacle's answer when nothing blocks the path.
+bool is_none(const Vector& o) { return o.x == UNKNOWN_POS && o.y == UNKNOWN_POS; }
+
+// The power a dash of `power` really delivers with the stamina left: the
+// clamped power, cut to what the stamina pays for; a backward dash pays
+// twice its magnitude.
+double paid_power(double power, double stamina)
+{
+    double c = power > sp->maxpower ? sp->maxpower : power;
+    if (sp->minpower > c) c = sp->minpower;
+    double cost = power >= 0 ? c : -2 * c;
+    if (cost > stamina) cost = stamina;
+    return power >= 0 ? cost : -0.5 * cost;
+}
+
+}  // namespace
+
+double MemPlayer::dash_power(double min_power, double max_power)
+{
+    if (max_power < min_power) {
+        std::swap(min_power, max_power);
+        fprintf(stderr, "dash_power(min_power <--> max_power)\n");
+    }
+    // Spend only the stamina above the level where effort starts to drop.
+    double spare = world.stamina - sp->effort_dec_thr * sp->stamina_max;
+    double r = spare < max_power ? spare : max_power;
+    if (!(r > min_power)) r = min_power;
+    if (r > world.stamina) return world.stamina * 0.5;
+    return r;
+}
+
+double MemPlayer::DPower(const Vector& target, double power)
+{
+    double ep = paid_power(power, world.stamina);
+    double rate = world.effort * sp->dash_power_rate;
+    Vector q1 = my_pos + my_vel;                       // drifting without a dash
+    Vector q2 = q1 + polar2vector(ep * rate, my_dir);  // with the full dash
+    // Neither a dash exactly along the y axis nor one of no length is trimmed.
+    if (q2.x == q1.x) return ep;
+
+    double reach = goalie ? sp->catchable_area_l : sp->kickable_area;
+    if (vec_length(target - q2) >= reach && vec_length(target - q1) >= reach) return ep;
+    // Nor is a dash exactly along the x axis.
+    if (q2.y == q1.y) return ep;
+
+    Vector d = q2 - q1;
+    Vector e = target - q1;
+    Vector foot = q1 + d * ((e.x * d.x + e.y * d.y) / (d.x * d.x + d.y * d.y));
+    bool on_dash = (q1.x <= foot.x && foot.x <= q2.x) || (q2.x <= foot.x && foot.x <= q1.x);
+    if (!on_dash) return ep;
+    // Stop the dash where it passes nearest to the target.
+    double p = vec_length(foot - q1) / rate;
+    return ep < 0 ? -p : p;
+}
+
+bool MemPlayer::dash_to0(const Vector& target, double power)
+{
+    if (dodge(my_pos, target, power)) return true;
+    if (turn_diff(my_pos, target) < 0)
+        effector.set(CMD_DASH, DPower(target, power), 0);
+    else
+        effector.set(CMD_TURN, turn_dir(target), 0);
+    return true;
+}
+
+bool MemPlayer::dash_to(const Vector& target, double power)
+{
+    // Turning away from the ball by more than this would lose sight of it.
+    double limit = world.view_width == NARROW ? 107.0 : world.view_width == WIDE ? 175.0 : 130.0;
+    if (std::fabs(rel_dir(target) - rel_dir(ball_pos)) < limit) return dash_to0(target, power);
+
+    // Walk backwards: turn the back to the target, then dash in reverse.
+    if (dodge(my_pos, target, power)) return true;
+    double t = normalize_angle(turn_dir(target) + 180);
+    if (std::fabs(t) < 10) {
+        double p = -power < sp->minpower ? sp->minpower : -power;
+        effector.set(CMD_DASH, DPower(target, p), 0);
+    } else {
+        effector.set(CMD_TURN, t, 0);
+    }
+    return true;
+}
+
+Vector MemPlayer::get_obstacle(const Vector& from, const Vector& to, const Player* players, int count)
+{
+    // In a frame turned about `from` so that the path runs along +x.
+    double g = vec_dir(to - from);
+    Vector end = to.rotate(from, -g);
+    double best = 25.0;  // only players within 5 metres count
+    Vector result(UNKNOWN_POS, UNKNOWN_POS);
+    for (int i = 0; i < count; ++i) {
+        if (!players[i].known_pos()) continue;
+        Vector p = players[i].pos.rotate(from, -g);
+        double d2 = dist2(players[i].pos, from);
+        bool on_path = std::fabs(p.y - from.y) <= 2 * sp->player_size && from.x <= p.x && p.x <= end.x;
+        if (on_path && d2 < best) {
+            best = d2;
+            result = p;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The nearer to `from` of the team-mate and the opponent blocking the path
+// (the opponent on a tie), in get_obstacle's frame; none when neither.
+Vector nearest_obstacle(MemPlayer& me, const Vector& from, const Vector& to)
+{
+    Vector mate = me.get_obstacle(from, to, me.world.teammates, 10);
+    Vector opp = me.get_obstacle(from, to, me.world.opponents, 11);
+    if (is_none(mate)) return opp;
+    if (is_none(opp)) return mate;
+    return dist2(mate, from) < dist2(opp, from) ? mate : opp;
+}
+
+}  // namespace
+
+bool MemPlayer::must_dodge(const Vector& from, const Vector& to) { return !is_none(nearest_obstacle(*this, from, to)); }
+
+bool MemPlayer::dodge(const Vector& from, const Vector& to, double power)
+{
+    double p = std::fabs(power);
+    Vector o = nearest_obstacle(*this, from, to);
+    if (is_none(o)) return false;
+
+    // Aim past the blocker's body at two body radii, on the side away from it.
+    double clear = 2 * sp->player_size;
+    double r = vec_length(o - from);
+    if (r < clear) r = clear;
+    // With no body size and the blocker on `from` there is no angle to pass
+    // it at; go round at right angles.
+    double a = r > 0 ? std::asin(clear / r) * RAD2DEG : 90.0;
+    if (o.y > from.y) a = -a;
+    Vector w = (from + polar2vector(50, a)).rotate(from, vec_dir(to - from));
+
+    if (turn_diff(from, w) < 0)
+        effector.set(CMD_DASH, DPower(w, p), 0);
+    else
+        effector.set(CMD_TURN, turn_dir0(normalize_angle(vec_dir(w - from) - world.self.angle_body)), 0);
+    return true;
+}

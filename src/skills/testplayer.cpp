@@ -1,7 +1,64 @@
 #include "skills/testplayer.h"
-// PLACEHOLDER: replaced by the body-model implementation.
-double TestPlayer::accel(double) { return 0; }
-void TestPlayer::dash(double) {}
-void TestPlayer::turn(double) {}
-void TestPlayer::step() {}
-void TestPlayer::recover() {}
+
+#include <cmath>
+
+#include "param/serverparam.h"
+
+double TestPlayer::accel(double power)
+{
+    double c = power > sp->maxpower ? sp->maxpower : power;
+    if (sp->minpower > c) c = sp->minpower;
+
+    // A backward dash costs twice its magnitude and gives half of what it
+    // paid for; the sign is that of the power asked for.
+    bool forward = power >= 0;
+    double need = forward ? c : -2 * c;
+    double used = stamina < need ? stamina : need;
+    stamina -= used;
+    double effective = forward ? used : used * -0.5;
+    return effective * effort * sp->dash_power_rate;
+}
+
+void TestPlayer::dash(double power)
+{
+    speed += accel(power);
+    // Forward speed only: a backward speed is not capped.
+    if (speed > sp->player_speed_max) speed = sp->player_speed_max;
+    step();
+    recover();
+}
+
+void TestPlayer::turn(double moment)
+{
+    double m = moment > sp->maxmoment ? sp->maxmoment : moment;
+    if (sp->minmoment > m) m = sp->minmoment;
+    // The inertia grows with how fast the body moves, whichever way: with a
+    // signed speed a backward drift would shrink the divisor to zero.
+    dir += m / (sp->inertia_moment * std::fabs(speed) + 1);
+    step();
+    recover();
+}
+
+void TestPlayer::step()
+{
+    dist += speed;
+    speed *= sp->player_decay;
+}
+
+void TestPlayer::recover()
+{
+    double max = sp->stamina_max;
+    if (stamina <= sp->recover_dec_thr * max && recovery > sp->recover_min) recovery -= sp->recover_dec;
+
+    if (stamina <= sp->effort_dec_thr * max && effort > sp->effort_min) {
+        effort -= sp->effort_dec;
+        if (effort < sp->effort_min) effort = sp->effort_min;
+    }
+    if (stamina >= sp->effort_inc_thr * max && effort < 1.0) {
+        effort += sp->effort_inc;
+        if (effort > 1.0) effort = 1.0;
+    }
+
+    stamina += recovery * sp->stamina_inc_max;
+    if (stamina > max) stamina = max;
+}
