@@ -1,0 +1,151 @@
+// The in-play chains of the goalkeeper and the field players.
+#include <cmath>
+
+#include "param/serverparam.h"
+#include "team/agent_fixture.h"
+#include "world/utility.h"
+
+namespace {
+
+TEST(KickChoice, ByWhereTheBallIs)
+{
+    using K = KickChoice;
+    struct Case {
+        Vector ball;
+        double own_y;
+        int wing;
+        K::Kind kind;
+        Vector target;
+    } cases[] = {
+        {{50, 25}, 3, 0, K::CutBack, {36, 8}},
+        {{50, -25}, -3, 2, K::CutBack, {36, -8}},
+        {{50, 25}, -0.5, 0, K::CutBack, {36, -8}},  // by the own y, not the ball's
+        {{-25, -5}, -5, 1, K::Clear, {5, -25}},
+        {{-25, 0}, 0, 1, K::Clear, {5, 20}},
+        {{-20, 12}, 12, 0, K::Forward, {52.5, 30}},
+        {{-0.1, 0}, 0, 1, K::Forward, {52.5, 0}},
+        {{0, -12}, -12, 2, K::Pass, {52.5, -30}},
+        {{29.9, 0}, 0, 1, K::Pass, {52.5, 0}},
+        {{35, -25}, -25, 2, K::Pass, {52.5, -30}},
+        {{35, 5}, 5, 1, K::ShootOrCross, {52.5, 0}},
+        {{45, 25}, 25, 0, K::ShootOrCross, {52.5, 30}},  // 45 is not beyond 45
+        {{30, 20}, 20, 0, K::ShootOrCross, {52.5, 30}},
+    };
+    for (const Case& c : cases) {
+        K k = kick_choice(c.ball, c.own_y, c.wing);
+        EXPECT_EQ(k.kind, c.kind) << c.ball.x << "," << c.ball.y;
+        EXPECT_EQ(k.target.x, c.target.x) << c.ball.x << "," << c.ball.y;
+        EXPECT_EQ(k.target.y, c.target.y) << c.ball.x << "," << c.ball.y;
+    }
+}
+
+using PlayOn = AgentTest;
+
+TEST_F(PlayOn, GoalkeeperCatchesFirstAndHoldsItsGroundDeep)
+{
+    start("(init l 1 play_on)", {"-g"});
+    a.world.self.pos = Vector(-48, 2);
+    a.world.self.angle_body = 30;
+    place_ball(Vector(-47.2, 2.6), Vector(-1, 0));
+    ASSERT_EQ(decide(), CMD_CATCH);
+    EXPECT_NEAR(a.effector.first_arg, normalize_angle(vec_dir(Vector(0.8, 0.6)) - 30), 1e-9);
+
+    // Off its spot, the ball at x = -50 is a team-mate's: no command at all.
+    a.world.self.pos = Vector(-44, 12);
+    place_ball(Vector(-50, 25), Vector(0, 0));
+    place(a.world.teammates[1], Vector(-50, 24));
+    EXPECT_EQ(decide(), CMD_NONE);
+}
+
+TEST_F(PlayOn, FieldPlayerFarFromTheBallRestsWhenTired)
+{
+    a.world.self.pos = Vector(0, 0);
+    place_ball(Vector(30, 0));
+    a.world.stamina = 0.4 * sp->stamina_max;
+    a.chase_ball = false;
+    ASSERT_EQ(decide(), CMD_TURN);
+    EXPECT_NEAR(a.effector.first_arg, 0, 1e-9);  // already facing the ball
+    EXPECT_TRUE(a.rest_play());
+
+    a.world.stamina = 0.6 * sp->stamina_max;
+    EXPECT_FALSE(a.rest_play());
+    a.chase_ball = true;  // a chaser rests only below a third
+    a.world.stamina = 0.34 * sp->stamina_max;
+    EXPECT_FALSE(a.rest_play());
+    a.world.stamina = 0.33 * sp->stamina_max;
+    EXPECT_TRUE(a.rest_play());
+}
+
+TEST_F(PlayOn, ReceiverChasesUnlessATeamMateClaimedTheBall)
+{
+    a.world.self.pos = Vector(0, 0);
+    a.world.time = 118;
+    place_ball(Vector(5, 1), Vector(0, 0));
+    a.update_var();
+    EXPECT_TRUE(a.chase_play());
+    EXPECT_TRUE(a.chase_ball || a.effector.type != CMD_NONE);
+    EXPECT_LT(a.my_ball_steps, 500);
+
+    a.effector.reset();
+    a.update_var();
+    a.mate_chase_until = 120;
+    EXPECT_FALSE(a.chase_play());
+    EXPECT_EQ(a.effector.type, CMD_NONE);
+    EXPECT_EQ(a.my_ball_steps, 500);
+}
+
+TEST_F(PlayOn, AttackingRunsByUniformNumber)
+{
+    struct Case {
+        int unum;
+        Vector spot;
+    } cases[] = {{8, {40, -10}}, {9, {40, 10}}, {10, {45, -20}}, {11, {45, 20}}};
+    for (const Case& c : cases) {
+        start(("(init l " + std::to_string(c.unum) + " play_on)").c_str());
+        a.world.self.pos = Vector(0, 0);
+        place_ball(Vector(20, 0));
+        place(a.world.teammates[0], Vector(10, 0));  // someone further forward
+        a.update_var();
+        Vector spot;
+        ASSERT_TRUE(a.attacking_spot(spot)) << c.unum;
+        EXPECT_EQ(spot.x, c.spot.x);
+        EXPECT_EQ(spot.y, c.spot.y);
+    }
+    // No run: number 7, the forward-most player, or the ball short of x = 15.
+    Vector spot;
+    start("(init l 7 play_on)");
+    place_ball(Vector(20, 0));
+    place(a.world.teammates[0], Vector(10, 0));
+    a.update_var();
+    EXPECT_FALSE(a.attacking_spot(spot));
+    start("(init l 9 play_on)");
+    a.world.teammates[0].lost();
+    place_ball(Vector(20, 0));
+    a.update_var();
+    EXPECT_FALSE(a.attacking_spot(spot));  // forward-most
+    place(a.world.teammates[0], Vector(10, 0));
+    place_ball(Vector(15, 0));
+    EXPECT_FALSE(a.attacking_spot(spot));
+}
+
+TEST_F(PlayOn, SpacingStepsAwayFromACloseTeamMate)
+{
+    for (double d : {0.5, 3.0, 4.5, 4.9}) {
+        a.effector.reset();
+        for (Player& t : a.world.teammates) t.lost();
+        a.world.self.pos = Vector(0, 0);
+        a.world.self.angle_body = 180;  // facing away from the team-mate
+        place_ball(Vector(-20, 0), Vector(0, 0));
+        place(a.world.teammates[0], Vector(d, 0));
+        a.update_var();
+        ASSERT_TRUE(a.spacing_play()) << d;
+        // Facing -x, a step away from a team-mate at +x is a forward dash.
+        EXPECT_EQ(a.effector.type, CMD_DASH) << d;
+        EXPECT_GT(a.effector.first_arg, 0) << d;
+    }
+    for (Player& t : a.world.teammates) t.lost();
+    place(a.world.teammates[0], Vector(5, 0));
+    EXPECT_FALSE(a.spacing_play());
+}
+
+}  // namespace
