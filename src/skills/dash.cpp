@@ -47,21 +47,20 @@ double MemPlayer::DPower(const Vector& target, double power)
     double rate = world.effort * sp->dash_power_rate;
     Vector q1 = my_pos + my_vel;                       // drifting without a dash
     Vector q2 = q1 + polar2vector(ep * rate, my_dir);  // with the full dash
-    // Neither a dash exactly along the y axis nor one of no length is trimmed.
-    if (q2.x == q1.x) return ep;
+    Vector d = q2 - q1;
+    double len2 = d.x * d.x + d.y * d.y;
+    if (len2 == 0) return ep;  // a dash of no length
 
     double reach = goalie ? sp->catchable_area_l : sp->kickable_area;
     if (vec_length(target - q2) >= reach && vec_length(target - q1) >= reach) return ep;
-    // Nor is a dash exactly along the x axis.
-    if (q2.y == q1.y) return ep;
 
-    Vector d = q2 - q1;
+    // The point of the dash nearest to the target, found along the dash
+    // itself, so that dashes along the field's axes are trimmed too.
     Vector e = target - q1;
-    Vector foot = q1 + d * ((e.x * d.x + e.y * d.y) / (d.x * d.x + d.y * d.y));
-    bool on_dash = (q1.x <= foot.x && foot.x <= q2.x) || (q2.x <= foot.x && foot.x <= q1.x);
-    if (!on_dash) return ep;
+    double t = (e.x * d.x + e.y * d.y) / len2;
+    if (t < 0 || t > 1) return ep;
     // Stop the dash where it passes nearest to the target.
-    double p = vec_length(foot - q1) / rate;
+    double p = std::sqrt(len2) * t / rate;
     return ep < 0 ? -p : p;
 }
 

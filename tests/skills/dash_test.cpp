@@ -102,13 +102,17 @@ TEST_F(Dash, DPowerStartsFromTheDriftedPosition)
     EXPECT_NEAR(a.DPower(polar2vector(0.3, 30) + polar2vector(0.2, 120), 100), 0.1 / 0.006, 1e-6);
 }
 
-// A dash exactly along an axis has no usable slope: no trim.
-TEST_F(Dash, DPowerDoesNotTrimAlongTheAxes)
+// Dashes along the field's axes are trimmed like any other: a player facing
+// exactly +x (as after a move) stops level with a near target.
+TEST_F(Dash, DPowerTrimsAlongTheAxesToo)
 {
     stand(Vector(0, 0), 0);
-    EXPECT_NEAR(a.DPower(Vector(0.3, 0.2), 100), 100, EPS);
+    EXPECT_NEAR(a.DPower(Vector(0.3, 0.2), 100), 50, 1e-6);
     stand(Vector(10, 0), 90);
-    EXPECT_NEAR(a.DPower(Vector(10.2, 0.3), 100), 100, EPS);
+    EXPECT_NEAR(a.DPower(Vector(10.2, 0.3), 100), 50, 1e-6);
+    stand(Vector(0, 0), 180);
+    EXPECT_NEAR(a.DPower(Vector(-0.3, 0.2), -100), -100, 1e-6);  // behind the start: untouched
+    EXPECT_NEAR(a.DPower(Vector(0.3, 0.2), -100), -50, 1e-6);
 }
 
 TEST_F(Dash, DashTo0DashesAlongTheHeadingAndTurnsOtherwise)
