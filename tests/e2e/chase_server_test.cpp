@@ -1,0 +1,64 @@
+// The ball-chasing run planner against the stock server: chase_check starts
+// a private server, lets a real player chase rolling balls and compares the
+// planned cycles with the cycles the true body needed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "peer/child_process.h"
+
+namespace {
+
+// The full path of name in a folder of PATH; empty when it is not there.
+std::string find_on_path(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return "";
+    std::string all = path;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        std::string dir = all.substr(start, end - start);
+        if (!dir.empty()) {
+            std::string candidate = dir + "/" + name;
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string chase_check_bin()
+{
+    std::string player = PLAYER_BIN;
+    return player.substr(0, player.rfind('/') + 1) + "chase_check";
+}
+
+// The server's movement noise is off and it takes negative dash powers, as
+// the planner's body model assumes; what is left is the player's own
+// perception. On that setup the true reach came from 3 cycles before to 3
+// cycles after the plan over six runs; the margins leave two cycles more.
+TEST(ChaseOnServer, EveryChaseMeetsTheBallWithinItsPlanPlusTheMargin)
+{
+    std::string server = find_on_path("rcssserver");
+    if (server.empty()) GTEST_SKIP() << "rcssserver is not on PATH";
+    std::string bin = chase_check_bin();
+    ASSERT_EQ(access(bin.c_str(), X_OK), 0) << "missing " << bin;
+
+    ChildProcess check;
+    ASSERT_TRUE(check.start(bin, {"--server", server, "--quiet-noise", "--back-dash", "--margin", "5", "--early-margin", "5"}));
+    bool ended = check.wait(110000);
+    if (!ended) check.kill_group(SIGKILL);
+    ASSERT_TRUE(ended) << "chase_check did not end in time\n" << check.out() << check.err();
+    std::string out = check.out();
+    EXPECT_EQ(check.exit_code(), 0) << out << check.err();
+    // Every scenario ran and was judged.
+    EXPECT_NE(out.find("scenarios: 8 within the plan, 0 not"), std::string::npos) << out << check.err();
+}
+
+}  // namespace
