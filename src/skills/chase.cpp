@@ -129,13 +129,18 @@ struct Chase {
     {
         Sim back = start();
         int back_cycles = -1;
-        if (straight(-power, back) && turn_off_back(back.p, back.t) > 180 && !me.must_dodge(back.p, back.t))
+        // A server that clamps dashes at zero power has no backward run.
+        if (sp->minpower < 0 && straight(-power, back) && turn_off_back(back.p, back.t) > 180 &&
+            !me.must_dodge(back.p, back.t))
             back_cycles = back.cycles;
 
         Sim ahead = start();
         if (straight(power, ahead) && turn_off(ahead.p, ahead.t) < 0) return decide(ahead, back_cycles, false);
 
-        for (int k = 1; k <= 2; ++k) {
+        // Without backward dashes a third turn brings a fast-moving body
+        // round, where otherwise the backward run would take over.
+        int max_turns = sp->minpower < 0 ? 2 : 3;
+        for (int k = 1; k <= max_turns; ++k) {
             Sim s = start();
             double dir = 0;
             if (turning(k, s, dir) && turn_off(s.p, s.t) < dir) return decide(s, back_cycles, true);

@@ -78,7 +78,8 @@ bool MemPlayer::dash_to(const Vector& target, double power)
 {
     // Turning away from the ball by more than this would lose sight of it.
     double limit = world.view_width == NARROW ? 107.0 : world.view_width == WIDE ? 175.0 : 130.0;
-    if (std::fabs(rel_dir(target) - rel_dir(ball_pos)) < limit) return dash_to0(target, power);
+    // Where dashes cannot go backwards, the player turns to its target instead.
+    if (std::fabs(rel_dir(target) - rel_dir(ball_pos)) < limit || sp->minpower >= 0) return dash_to0(target, power);
 
     // Walk backwards: turn the back to the target, then dash in reverse.
     if (dodge(my_pos, target, power)) return true;

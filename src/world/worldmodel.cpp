@@ -187,9 +187,11 @@ void Self::_turn()
     if (angle_neck > sp->maxneckang) angle_neck = sp->maxneckang;
     if (angle_neck < sp->minneckang) angle_neck = sp->minneckang;
     // The velocity is replaced from the body sensor every cycle, so it is
-    // neither decayed nor widened here.
-    pos = pos + vel;
-    pos_err = pos_err + vel_err;
+    // neither decayed nor widened here. The sensed velocity is the one the
+    // last cycle started with; the server moved the body by it plus the
+    // acceleration of the own dash of that cycle.
+    pos = pos + vel + accel;
+    pos_err = pos_err + vel_err + accel_err;
 }
 
 void Self::set_sensed_vel(double speed, double dir)

@@ -209,7 +209,7 @@ TEST(ServerParam, ShippedFile)
     EXPECT_DOUBLE_EQ(sp->ball_accel_max, 2.7);
     EXPECT_DOUBLE_EQ(sp->dash_power_rate, 0.006);
     EXPECT_DOUBLE_EQ(sp->kick_power_rate, 0.027);
-    EXPECT_DOUBLE_EQ(sp->minpower, -100);
+    EXPECT_DOUBLE_EQ(sp->minpower, 0);  // dashes: today's server clamps them at 0
     EXPECT_DOUBLE_EQ(sp->catchable_area_l, 1.2);
     EXPECT_DOUBLE_EQ(sp->offside_active_area_size, 2.5);
     EXPECT_DOUBLE_EQ(sp->wind_force, 0);

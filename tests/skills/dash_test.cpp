@@ -11,9 +11,15 @@ namespace {
 const double EPS = 1e-9;
 
 // Shipped parameters: a full dash pushes 0.6 m, the reach is 1.085 m
-// (1.2 m for the goalkeeper), power in [-100, 100], player_size 0.3.
+// (1.2 m for the goalkeeper), player_size 0.3; dash power in [-100, 100], as
+// on a server that lets players dash backwards (the shipped file says 0).
 class Dash : public SkillTest {
 protected:
+    void SetUp() override
+    {
+        SkillTest::SetUp();
+        sp->minpower = -100;
+    }
     // A still body at `pos` facing `dir`, copies refreshed.
     void stand(Vector pos, double dir)
     {
@@ -164,6 +170,14 @@ TEST_F(Dash, DashToWalksBackwardsWhenTurningWouldLoseTheBall)
         EXPECT_TRUE(a.dash_to(polar2vector(20, c.target_dir), c.power));
         expect_booked(c.type, c.arg);
     }
+
+    // Where dashes stop at zero power, the player turns to the target instead.
+    sp->minpower = 0;
+    a.effector.reset();
+    stand(Vector(0, 0), 0);
+    a.ball_pos = polar2vector(10, 0);
+    EXPECT_TRUE(a.dash_to(polar2vector(20, 180), 80));
+    expect_booked(CMD_TURN, 180);
 }
 
 TEST_F(Dash, GetObstacleFindsTheNearestPlayerOnThePath)
