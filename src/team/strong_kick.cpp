@@ -1,9 +1,335 @@
+// Kicks with the ball at the feet that search for a direction: a forward kick
+// away from the opponents, a through pass into space, a soft through pass
+// that falls back to dribbling, and a clearance. Each books exactly one
+// command: the kick its search found, or the kick or dribble of its fallback.
+#include <cmath>
+#include <cstdio>
+
+#include "param/serverparam.h"
 #include "skills/MemPlayer.h"
-// PLACEHOLDER: replaced by the strong kicks, dribbles and clears.
-bool MemPlayer::StrongForward(const Vector&, double) { return false; }
-bool MemPlayer::StrongPass2(const Vector&, double) { return false; }
-bool MemPlayer::ZelvaroDribble(const Vector&, double) { return false; }
-bool MemPlayer::StrongClear(const Vector&, double) { return false; }
-bool MemPlayer::StrongKick() { return false; }
-bool MemPlayer::dribble_to(const Vector&) { return false; }
-void MemPlayer::dribble_to_forward(Vector&, double&, double) {}
+#include "world/utility.h"
+
+namespace {
+
+// One ring of candidate directions: from, from + step, ... up to and
+// including to, on each side of the base direction. The row whose values are
+// all END closes a table.
+struct Ring {
+    double from, to, step;
+};
+constexpr double END = -360;
+constexpr Ring RING_END = {END, END, END};
+constexpr int SIGNS[] = {+1, -1};
+
+constexpr Ring FORWARD_RINGS[] = {{0, 30, 10}, {30, 60, 10}, {60, 90, 10}, RING_END};
+constexpr Ring PASS_RINGS[] = {{0, 15, 5}, {15, 45, 10}, {45, 65, 10}, RING_END};
+constexpr Ring DRIBBLE_RINGS[] = {{0, 15, 3}, {15, 45, 5}, RING_END};
+constexpr Ring CLEAR_RINGS[] = {{0, 30, 10}, {30, 60, 10}, {60, 90, 10}, {90, 180, 10}, RING_END};
+// The fallback kick's own scan: every 5 degrees out from the body direction
+// to both sides, as far as the neck can bring into view. Its tables once
+// tried only straight behind, which is never in view, so the scan never ran;
+// this range lets it pick the direction that keeps the ball longest away
+// from the opponents before the blind switch to the far wing.
+constexpr Ring SCAN_RINGS[] = {{0, 180, 5}, RING_END};
+
+constexpr double FULL_POWER = 100;
+constexpr double MIN_STRONG_POWER = 50;  // below it the searches give way to StrongKick
+constexpr int NO_PASS = 35;              // cycle count meaning "no receiver"
+constexpr int MIN_PASS_STEPS = 10;       // a through pass runs at least this long
+constexpr double SOFT_POWERS[] = {30, 25, 20, 15, 10, 5};
+constexpr double DRIBBLE_DIST = 6.25;
+
+// Offers every candidate direction of the rings (relative to the body, around
+// base) to judge: ring after ring, the + side then the - side, skipping the
+// directions the neck cannot bring into view. judge.candidate(d) and, after
+// both sides of a ring, judge.ring_done() end the search by returning true.
+template <class Judge>
+void ring_search(MemPlayer& me, double base, const Ring* rings, Judge& judge)
+{
+    for (const Ring* r = rings; r->from != END; ++r) {
+        for (int s : SIGNS)
+            for (double a = r->from; a <= r->to; a += r->step) {
+                double d = normalize_angle(s * a + base);
+                if (!me.in_sight_dir(d, 5)) continue;
+                if (judge.candidate(d)) return;
+            }
+        if (judge.ring_done()) return;
+    }
+}
+
+// The target's direction relative to the body.
+double base_dir(MemPlayer& me, const Vector& target)
+{
+    return normalize_angle(vec_dir(target - me.world.self.pos) - me.world.self.angle_body);
+}
+
+// The what-if kick starts from the own position and the ball's position and
+// motion; without all three its prediction means nothing, and the search is
+// left to the fallback.
+bool can_predict_kick(const MemPlayer& me)
+{
+    return me.world.self.known_pos() && me.world.ball.known_pos() && me.world.ball.known_vel();
+}
+
+// The kicked ball advances at least 1 m and stays clear of the field's ends
+// and touch lines.
+bool goes_forward(const Ball& r, const Vector& ball)
+{
+    return r.pos.x >= ball.x + 1 && std::fabs(r.pos.x) < 47.5 && std::fabs(r.pos.y) < 29;
+}
+
+// The kicked ball advances at least 1 m and does not move towards the middle.
+bool goes_wide(const Ball& r, const Vector& ball)
+{
+    return r.pos.x >= ball.x + 1 && std::fabs(ball.y) <= std::fabs(r.pos.y);
+}
+
+// The direction whose kicked ball the opponents need the most cycles for.
+// A candidate that no opponent reaches ends the search (free_ball).
+struct KeepAway {
+    MemPlayer& me;
+    double power;
+    bool (*accept)(const Ball&, const Vector&);
+    double best_dir = 0;
+    int best_o = -1;
+    bool free_ball = false;
+
+    bool candidate(double d)
+    {
+        Ball r = me.world.test_kick(power, d);
+        if (!accept(r, me.ball_pos)) return false;
+        int o;
+        if (me.BallPlayerTo(r, me.world.opponents, 11, o) == -1) {
+            free_ball = true;
+            return true;
+        }
+        if (o > best_o) {
+            best_o = o;
+            best_dir = d;
+        }
+        return false;
+    }
+    bool found() const { return best_o >= 0; }
+};
+
+// StrongForward: after each ring, kick the best direction so far when a
+// teammate gets that ball at least two cycles before the first opponent.
+struct ForwardSearch {
+    KeepAway k;
+    bool kick = false;
+
+    bool candidate(double d) { return k.candidate(d); }
+    bool ring_done()
+    {
+        if (!k.found()) return false;
+        Ball r = k.me.world.test_kick(k.power, k.best_dir);
+        int m;
+        if (k.me.BallPlayerTo(r, k.me.world.teammates, 10, m) != -1 && k.best_o - 1 > m) kick = true;
+        return kick;
+    }
+};
+
+// StrongClear: after each ring, kick the best direction so far when the
+// opponents need more than 10 cycles for it.
+struct ClearSearch {
+    KeepAway k;
+    bool kick = false;
+
+    bool candidate(double d) { return k.candidate(d); }
+    bool ring_done()
+    {
+        kick = k.found() && k.best_o > 10;
+        return kick;
+    }
+};
+
+// StrongKick's scan: the best direction after the whole scan.
+struct ScanSearch {
+    KeepAway k;
+
+    bool candidate(double d) { return k.candidate(d); }
+    bool ring_done() { return false; }
+};
+
+// Cycles the teammate who first reaches the kicked ball r needs, when r makes
+// a through pass: it advances and stays in play, that teammate needs at least
+// MIN_PASS_STEPS (and is onside when asked), the ball is then still near the
+// field, and no opponent reaches it at all. NO_PASS otherwise.
+int through_pass_steps(MemPlayer& me, const Ball& r, bool offside_test)
+{
+    if (!goes_forward(r, me.ball_pos)) return NO_PASS;
+    int m;
+    int k = me.BallPlayerTo(r, me.world.teammates, 10, m);
+    if (k == -1 || m < MIN_PASS_STEPS) return NO_PASS;
+    if (offside_test && !(me.offside_x >= me.world.teammates[k].pos.x)) return NO_PASS;
+    Vector at = me.nStepPos(r, m);
+    if (!(std::fabs(at.x) < 57.5 && std::fabs(at.y) < 39)) return NO_PASS;
+    int o;
+    if (me.BallPlayerTo(r, me.world.opponents, 11, o) != -1) return NO_PASS;
+    if (!(m < o)) return NO_PASS;  // o is the horizon here
+    return m;
+}
+
+// StrongPass2 and ZelvaroDribble: the (power, direction) whose pass the
+// receiving teammate gets in the fewest cycles; earlier candidates win ties.
+struct PassSearch {
+    MemPlayer& me;
+    const double* powers;
+    int n_powers;
+    bool offside_test;
+    int min = NO_PASS;
+    double best_power = 0;
+    double best_dir = 0;
+
+    bool candidate(double d)
+    {
+        for (int i = 0; i < n_powers; ++i) {
+            int m = through_pass_steps(me, me.world.test_kick2(powers[i], d, 1), offside_test);
+            if (m < min) {
+                min = m;
+                best_power = powers[i];
+                best_dir = d;
+            }
+        }
+        return false;
+    }
+    bool ring_done() { return false; }
+    bool found() const { return min < NO_PASS; }
+};
+
+// No opponent in the 30 m long, 30 degree wide cone in front of the ball
+// towards the opponent goal. The same for every candidate, so it is asked
+// once before a pass search.
+bool forward_cone_empty(MemPlayer& me)
+{
+    const Vector& b = me.ball_pos;
+    return me.get_included_opponent_num(b, b + polar2vector(30, 15), b + polar2vector(30, -15)) == 0;
+}
+
+// Runs a pass search over the rings; false when no pass can be found.
+bool find_pass(MemPlayer& me, const Vector& target, const Ring* rings, PassSearch& s)
+{
+    if (!can_predict_kick(me) || !forward_cone_empty(me)) return false;
+    ring_search(me, base_dir(me, target), rings, s);
+    return s.found();
+}
+
+// Where a clearance goes when its search found nothing: near the own goal
+// and wide, out over the own goal line on the ball's side; in the middle,
+// far forward on the ball's side; out wide, straight up the wing. Each first
+// choice gives way when an opponent stands close to its lane.
+Vector clear_target(MemPlayer& me)
+{
+    const Vector& b = me.ball_pos;
+    double s = b.y >= 0 ? 1 : -1;
+    Vector far_forward(52.5, b.y + s * 20);
+    Vector up_the_wing(b.x + 50, b.y + s * 2.5);
+    if (std::fabs(b.y) > 20 && b.x < -35) {
+        Vector corner(-52.5, s * 34);
+        return me.pass_dir(corner) < 10 ? far_forward : corner;
+    }
+    if (std::fabs(b.y) < 26.6) return me.pass_dir(far_forward) < 10 ? up_the_wing : far_forward;
+    return me.pass_dir(up_the_wing) < 5 ? far_forward : up_the_wing;
+}
+
+// Where StrongKick sends the ball without a scan result: in front of the
+// goal from the attacking third, else to the far wing.
+Vector switch_target(MemPlayer& me)
+{
+    if (me.ball_pos.x >= 25) return Vector(36, 0);
+    switch (me.w_side()) {
+    case 0: return Vector(52.5, -32);
+    case 2: return Vector(52.5, 32);
+    default: return Vector(52.5, 0);
+    }
+}
+
+void say_miss(const MemPlayer& me, const char* what)
+{
+    printf("%d:%d:%s\n", me.world.time, me.world.unum, what);
+}
+
+}  // namespace
+
+bool MemPlayer::StrongForward(const Vector& target, double power)
+{
+    if (power < MIN_STRONG_POWER) {
+        say_miss(*this, "strong forward miss");
+        return StrongKick();
+    }
+    if (!can_predict_kick(*this)) return StrongKick();
+    ForwardSearch s{{*this, power, goes_forward}};
+    ring_search(*this, base_dir(*this, target), FORWARD_RINGS, s);
+    if (!s.kick) return StrongKick();
+    effector.set(CMD_KICK, power, s.k.best_dir);
+    return true;
+}
+
+bool MemPlayer::StrongPass2(const Vector& target, double power)
+{
+    if (power < MIN_STRONG_POWER) {
+        say_miss(*this, "strong pass miss");
+        return StrongKick();
+    }
+    PassSearch s{*this, &power, 1, true};
+    if (!find_pass(*this, target, PASS_RINGS, s)) return ZelvaroDribble(target, FULL_POWER);
+    effector.set(CMD_KICK, s.best_power, s.best_dir);
+    return true;
+}
+
+bool MemPlayer::ZelvaroDribble(const Vector& target, double)
+{
+    // The pass is soft and its power is searched; the power asked for does
+    // not enter.
+    PassSearch s{*this, SOFT_POWERS, static_cast<int>(sizeof SOFT_POWERS / sizeof SOFT_POWERS[0]), false};
+    if (!find_pass(*this, target, DRIBBLE_RINGS, s)) return dribble_to(target);
+    effector.set(CMD_KICK, s.best_power, s.best_dir);
+    return true;
+}
+
+bool MemPlayer::StrongClear(const Vector& target, double power)
+{
+    if (power < MIN_STRONG_POWER) return StrongKick();
+    if (can_predict_kick(*this)) {
+        ClearSearch s{{*this, power, goes_wide}};
+        ring_search(*this, base_dir(*this, target), CLEAR_RINGS, s);
+        if (s.kick) {
+            effector.set(CMD_KICK, power, s.k.best_dir);
+            return true;
+        }
+    }
+    return normal_kick(clear_target(*this), sp->ball_speed_max, KickType::Full);
+}
+
+bool MemPlayer::StrongKick()
+{
+    if (can_predict_kick(*this)) {
+        ScanSearch s{{*this, FULL_POWER, goes_forward}};
+        ring_search(*this, 0, SCAN_RINGS, s);
+        if (!s.k.free_ball && s.k.found()) {
+            effector.set(CMD_KICK, FULL_POWER, s.k.best_dir);
+            return true;
+        }
+    }
+    return normal_kick(switch_target(*this), sp->ball_speed_max, KickType::Full);
+}
+
+bool MemPlayer::dribble_to(const Vector&)
+{
+    Vector point;
+    double speed;
+    dribble_to_forward(point, speed, DRIBBLE_DIST);
+    return multi_kick(point, speed);
+}
+
+void MemPlayer::dribble_to_forward(Vector& point, double& speed, double dist)
+{
+    // Facing away from the opponent goal, only a short push: the body must
+    // turn before it can follow a long one.
+    double d = std::fabs(my_dir) >= 45 ? 2 : dist;
+    // Along a touch line, turn 10 degrees back into the field.
+    double a = 0;
+    if (std::fabs(world.self.pos.y) >= 33) a = is_rightside() ? -10 : 10;
+    point = world.self.pos + polar2vector(d, a);
+    speed = std::fmin(speed_from_dist(d, 0.5), sp->ball_speed_max);
+}
