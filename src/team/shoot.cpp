@@ -105,7 +105,14 @@ Vector MemPlayer::shoot_target()
     return rolling_far ? near_side : far_side;
 }
 
-bool MemPlayer::kick_to_forward(const Vector& target) { return multi_kick(target, sp->ball_speed_max); }
+bool MemPlayer::kick_to_forward(const Vector& target)
+{
+    // As fast as one kick can send the ball: today's server allows a ball
+    // speed (3.0) that no kick reaches, since one kick adds at most
+    // ball_accel_max (2.7); asking for more makes every kick fail and the
+    // player only turns the ball round its feet.
+    return multi_kick(target, std::fmin(sp->ball_speed_max, sp->ball_accel_max));
+}
 
 bool MemPlayer::shoot_or_centering()
 {
