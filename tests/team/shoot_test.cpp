@@ -261,3 +261,26 @@ TEST_F(Shoot, OneOnOneDribbleTarget)
 }
 
 }  // namespace
+
+namespace {
+
+// With nobody near, the forward kick still leaves at once at the fastest
+// speed one kick gives, on today's parameters, and does not merely turn
+// the ball round the feet.
+TEST_F(SkillTest, KickToForwardKicksAtOnceWithNobodyNear)
+{
+    for (Player& o : a.world.opponents) o.lost();
+    a.world.self.pos = Vector(30, 0);
+    a.world.self.angle_body = 0;
+    place_ball(Vector(30.5, 0), Vector(0, 0));
+    a.world.ball.pos_err = a.world.ball.vel_err = Vector(0, 0);
+    a.update_var();
+    a.effector.reset();
+    ASSERT_TRUE(a.kick_to_forward(Vector(52.5, 0)));
+    ASSERT_EQ(a.effector.type, CMD_KICK);
+    EXPECT_NEAR(a.effector.second_arg, 0, 1e-9);
+    Ball b = a.world.test_kick(a.effector.first_arg > sp->maxpower ? sp->maxpower : a.effector.first_arg, 0);
+    EXPECT_NEAR(vec_length(b.vel), std::fmin(sp->ball_speed_max, sp->ball_accel_max) * sp->ball_decay, 0.15);
+}
+
+}  // namespace
