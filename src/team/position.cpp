@@ -51,13 +51,14 @@ bool blank(const char* text)
 }
 
 // The five pairs of a data row. False unless the row is exactly ten finite
-// numbers (a "nan" or "inf" would poison every target computed from it).
+// numbers (a "nan" or "inf" would poison every target computed from it),
+// optionally followed by a comment.
 bool parse_row(const char* text, Vector (&pair)[5])
 {
     double v[10];
     int used = -1;
     int got = sscanf(text, ROW_FORMAT, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &used);
-    if (got != 10 || used < 0 || text[used] != '\0') return false;
+    if (got != 10 || used < 0 || (text[used] != '\0' && text[used] != '#')) return false;
     for (double x : v)
         if (!std::isfinite(x)) return false;
     for (int i = 0; i < 5; ++i) pair[i] = Vector(v[2 * i], v[2 * i + 1]);

@@ -46,7 +46,10 @@ int read_text(const std::string& text, FormationRows& out, std::string& error)
 }
 
 // The whole of a death test's standard error, compared as text.
-testing::Matcher<const std::string&> exactly(const std::string& text) { return testing::Matcher<const std::string&>(text); }
+testing::Matcher<const std::string&> exactly(const std::string& text)
+{
+    return testing::Matcher<const std::string&>(text);
+}
 
 struct Fault {
     const char* what;
@@ -67,6 +70,10 @@ TEST(FormationFile, EveryFaultGivesItsLine)
          "Bad format: test.conf: line 3 ... bye"},
         {"comma missing", rows(2) + "1 2; 3,4; 5,6; 7,8; 9,10;\n", "Bad format: test.conf: line 3 ... bye"},
         {"semicolon missing", "1,2 3,4; 5,6; 7,8; 9,10;\n", "Bad format: test.conf: line 1 ... bye"},
+        {"junk after the fifth pair", "1,2; 3,4; 5,6; 7,8; 9,10; x\n" + rows(11),
+         "Bad format: test.conf: line 1 ... bye"},
+        {"two rows on one line", rows(1).substr(0, rows(1).size() - 1) + " " + rows(11, 2),
+         "Bad format: test.conf: line 1 ... bye"},
         {"a sixth pair", "1,2; 3,4; 5,6; 7,8; 9,10; 11,12;\n" + rows(11), "Bad format: test.conf: line 1 ... bye"},
         // A row ends at its newline: the next row does not lend it a pair.
         {"four pairs, then six", rows(2) + four_pairs + "1,2; 3,4; 5,6; 7,8; 9,10; 11,12;\n" + rows(9),
@@ -76,7 +83,8 @@ TEST(FormationFile, EveryFaultGivesItsLine)
         {"infinity", "1,2; 3,4; 5,-inf; 7,8; 9,10;\n", "Bad format: test.conf: line 1 ... bye"},
         {"cut off in the last row", rows(11) + "1,2; 3,4; 5", "Bad format: test.conf: line 12 ... bye"},
         {"binary junk", std::string("\x01\xff\x80\x7f", 4) + rows(11), "Bad format: test.conf: line 1 ... bye"},
-        {"NUL inside a row", std::string("1,2; 3,\0 4; 5,6; 7,8; 9,10;\n", 28), "Bad format: test.conf: line 1 ... bye"},
+        {"NUL inside a row", std::string("1,2; 3,\0 4; 5,6; 7,8; 9,10;\n", 28),
+         "Bad format: test.conf: line 1 ... bye"},
         {"a 100000-character line", rows(1) + std::string(100000, '7') + "\n", "Bad format: test.conf: line 2 ... bye"},
         {"a row longer than 511 characters", rows(1) + "1," + std::string(600, ' ') + "2; 3,4; 5,6; 7,8; 9,10;\n",
          "Bad format: test.conf: line 2 ... bye"},
@@ -110,6 +118,7 @@ TEST(FormationFile, CommentsEmptyLinesAndLayoutsAreAccepted)
         {"last row without newline", rows(10) + "11,-11;-50,-30;50,30;-11.5,-1;2,11;", 11},
         {"indented rows, tabs and CRLF line ends", "  \t1 ,\t-1 ; -50,-30; 50,30; -1.5,-1; 2,1;\r\n" + rows(10, 2), 11},
         {"an indented comment after a row", rows(1) + "   # note\n" + rows(10, 2), 11},
+        {"a comment at the end of a row", "1,-1; -50,-30; 50,30; -1.5,-1; 2,1;  # left back\n" + rows(10, 2), 11},
         {"lines of blanks", " \t \n# c\n   \r\n" + rows(11), 11},
         {"a number of 300 digits", "1" + std::string(300, '0') + ",2;-50,-30;50,30;-1,-1;2,1;\n" + rows(10, 2), 11},
         {"a 100000-character comment", "#" + std::string(100000, 'x') + "\n" + rows(11), 11},

@@ -146,14 +146,16 @@ TEST_F(MarkTest, MarkToTurnsAtTheMarkingPointAndDashesToItOtherwise)
     const MarkToCase cases[] = {
         {"between the opponent and the ball", Vector(5, 0), Vector(0, 0), 90, 90, Vector(10, 0), Vector(6.5, 0.3),
          Vector(6.5, 0), true},
-        {"far from the point", Vector(5, 0), Vector(0, 0), 90, 90, Vector(10, 0), Vector(0, 0), Vector(6.5, 0), false},
-        {"where the opponent will be, heading its way", Vector(0, 0), Vector(0.5, 0), UNKNOWN_ANGLE, 0, Vector(10, 0), Vector(2, 0.2),
-         Vector(2, 0), true},
-        {"deep: goal-side and inwards", Vector(-30, 10), Vector(0, 0), -90, -90, Vector(-30, 20), Vector(-30 - k + 0.5, 11.5 - k),
-         Vector(-30 - k, 11.5 - k), true},
-        {"deep: the plain point is too far", Vector(-30, 10), Vector(0, 0), -90, -90, Vector(-30, 20), Vector(-30, 11.5),
-         Vector(-30 - k, 11.5 - k), false},
-        {"ball unknown: goal-side", Vector(0, 0), Vector(0, 0), 45, 45, unknown, Vector(-1.5, 0.2), Vector(-1.5, 0), true},
+        {"far from the point", Vector(5, 0), Vector(0, 0), 90, 90, Vector(10, 0), Vector(0, 0), Vector(6.5, 0),
+         false},
+        {"where the opponent will be, heading its way", Vector(0, 0), Vector(0.5, 0), UNKNOWN_ANGLE, 0,
+         Vector(10, 0), Vector(2, 0.2), Vector(2, 0), true},
+        {"deep: goal-side and inwards", Vector(-30, 10), Vector(0, 0), -90, -90, Vector(-30, 20),
+         Vector(-30 - k + 0.5, 11.5 - k), Vector(-30 - k, 11.5 - k), true},
+        {"deep: the plain point is too far", Vector(-30, 10), Vector(0, 0), -90, -90, Vector(-30, 20),
+         Vector(-30, 11.5), Vector(-30 - k, 11.5 - k), false},
+        {"ball unknown: goal-side", Vector(0, 0), Vector(0, 0), 45, 45, unknown, Vector(-1.5, 0.2), Vector(-1.5, 0),
+         true},
     };
     for (const MarkToCase& c : cases) {
         Player o;
