@@ -111,6 +111,7 @@ TEST(Replay, RecordedSessionGivesOneCsvRowPerVisualMessage)
     // The player localises itself: the last row holds a known position.
     double x = 0;
     double y = 0;
+    ASSERT_FALSE(r.out.empty());
     ASSERT_EQ(sscanf(r.out.back().c_str(), "%*d,%lf,%lf", &x, &y), 2);
     EXPECT_LT(std::abs(x), 60);
     EXPECT_LT(std::abs(y), 40);
