@@ -34,6 +34,7 @@ constexpr int MAX_ROLL = 300;
 void MyAgent::think()
 {
     update_var();
+    update_restart_taker();
     // The team talk would speak here, before the body command is chosen.
     choose_by_play_mode();
 }
@@ -92,7 +93,10 @@ bool MyAgent::restart_play(const Vector& kick_target)
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
     if (restarter()) {
-        if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) return kick_to(kick_target);
+        if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
+            restart_taker = true;
+            return kick_to(kick_target);
+        }
         return dash_to(ball_pos, dash_power(17.5, 35));
     }
     if (is_offside()) return run_back_onside(17.5, 50);
@@ -122,6 +126,23 @@ bool MyAgent::keep_place()
 }
 
 bool MyAgent::restarter() { return nearest(true) || receiver(true); }
+
+void MyAgent::update_restart_taker()
+{
+    if (!restart_taker) return;
+    ModePlay m = mode_play(world.play_mode, side, goalie);
+    if (m == ModePlay::BeforeKickOff || m == ModePlay::OpponentRestart) {
+        restart_taker = false;
+        return;
+    }
+    if (!world.ball.known_pos()) return;
+    // Another player with the ball in reach has most likely played it.
+    double reach = sp->kickable_area + 0.3;
+    for (const Player& p : world.teammates)
+        if (p.known_pos() && vec_length(p.pos - world.ball.pos) < reach) restart_taker = false;
+    for (const Player& p : world.opponents)
+        if (p.known_pos() && vec_length(p.pos - world.ball.pos) < reach) restart_taker = false;
+}
 
 // ---------------------------------------------------------------------------
 // Team-wide tests

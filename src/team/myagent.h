@@ -26,6 +26,10 @@ public:
     int look_stamp = 0;
     // Set after a cycle in which this player chased the ball in play.
     bool chase_ball = false;
+    // Set when this player kicked an own restart: it may not touch the ball
+    // again before another player has, or the referee calls a free-kick
+    // fault and gives the ball away.
+    bool restart_taker = false;
 
     virtual ~MyAgent() {}
     void think() override;
@@ -43,6 +47,9 @@ public:
     bool forefront(bool skip_goalie);
     bool receiver(bool skip_goalie);
     bool restarter();
+    // Clears restart_taker once another player has (very likely) touched
+    // the ball or the play has stopped for another reason.
+    void update_restart_taker();
 
     // Simple commands.
     bool move(Vector p);
@@ -61,13 +68,14 @@ public:
     bool attacking_run();
     bool spacing_play();
 
+    // Towards the own target when far from it, else face the ball.
+    bool keep_place();
+
 private:
     // Own restarts: take the kick towards kick_target, or take the place.
     bool restart_play(const Vector& kick_target);
     // Back towards the own goal line until onside.
     bool run_back_onside(double min_power, double max_power);
-    // Towards the own target when far from it, else face the ball.
-    bool keep_place();
 };
 
 #endif

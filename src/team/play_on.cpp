@@ -17,6 +17,8 @@ double dist2(const Vector& a, const Vector& b)
 bool MyAgent::play_on_play()
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
+    // Straight after taking an own restart the ball is not this player's.
+    if (restart_taker) return goalie ? keep_place() : no_ball_play();
     if (goalie) return goalie_play();
     if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) return kick_play();
     return no_ball_play();
@@ -124,7 +126,7 @@ bool MyAgent::rest_play()
 
 bool MyAgent::chase_play()
 {
-    if (!receiver(true)) return false;
+    if (restart_taker || !receiver(true)) return false;
     if (delay()) return true;
     if (world.time > mate_chase_until) {
         if (dash_to_ball(dash_power(80, 100))) {
@@ -147,6 +149,8 @@ bool MyAgent::attacking_spot(Vector& spot)
     case 10: spot = Vector(45, -20); break;
     default: spot = Vector(45, 20); break;
     }
+    // A run beyond the offside line only earns the other team a free kick.
+    if (spot.x > offside_x - 1) spot.x = offside_x - 1;
     return true;
 }
 

@@ -106,10 +106,15 @@ TEST_F(PlayOn, AttackingRunsByUniformNumber)
         place_ball(Vector(20, 0));
         place(a.world.teammates[0], Vector(10, 0));  // someone further forward
         a.update_var();
+        a.offside_x = 50;
         Vector spot;
         ASSERT_TRUE(a.attacking_spot(spot)) << c.unum;
         EXPECT_EQ(spot.x, c.spot.x);
         EXPECT_EQ(spot.y, c.spot.y);
+        // Never beyond the offside line.
+        a.offside_x = 38;
+        ASSERT_TRUE(a.attacking_spot(spot)) << c.unum;
+        EXPECT_EQ(spot.x, 37);
     }
     // No run: number 7, the forward-most player, or the ball short of x = 15.
     Vector spot;
@@ -126,6 +131,33 @@ TEST_F(PlayOn, AttackingRunsByUniformNumber)
     place(a.world.teammates[0], Vector(10, 0));
     place_ball(Vector(15, 0));
     EXPECT_FALSE(a.attacking_spot(spot));
+}
+
+TEST_F(PlayOn, TheRestartTakerLeavesTheBallToOthers)
+{
+    a.world.play_mode = PM_KickOff_L;
+    a.world.self.pos = Vector(-0.3, 0);
+    place_ball(Vector(0, 0), Vector(0, 0));
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_TRUE(a.restart_taker);
+
+    // In play the ball is still at its feet: it does not kick it again.
+    a.world.play_mode = PM_PlayOn;
+    place_ball(Vector(0.3, 0), Vector(0, 0));
+    EXPECT_NE(decide(), CMD_KICK);
+    EXPECT_TRUE(a.restart_taker);
+
+    // Once a team-mate has had the ball within reach, it may play again.
+    place(a.world.teammates[2], Vector(0.9, 0.5));
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_FALSE(a.restart_taker);
+
+    // The other team's restart ends it too.
+    a.restart_taker = true;
+    a.world.teammates[2].lost();
+    a.world.play_mode = PM_FreeKick_R;
+    decide();
+    EXPECT_FALSE(a.restart_taker);
 }
 
 TEST_F(PlayOn, SpacingStepsAwayFromACloseTeamMate)
