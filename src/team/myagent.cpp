@@ -95,12 +95,26 @@ bool MyAgent::restart_play(const Vector& kick_target)
     if (restarter()) {
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
             restart_taker = true;
-            return kick_to(kick_target);
+            return restart_kick(kick_target);
         }
         return dash_to(ball_pos, dash_power(17.5, 35));
     }
     if (is_offside()) return run_back_onside(17.5, 50);
     return keep_place();
+}
+
+bool MyAgent::restart_kick(const Vector& target)
+{
+    // One kick only: the taker may not touch the ball again, so the kick
+    // that first moves the ball in front of the body is no use here.
+    for (int n = ball_dist(target); n <= 20; ++n) {
+        Vector k = think_kick(target, n);
+        if (k.x != 0 || k.y != 0) {
+            effector.set(CMD_KICK, vec_length(k), vec_dir(k));
+            return true;
+        }
+    }
+    return normal_kick(target, std::fmin(sp->ball_speed_max, sp->ball_accel_max), KickType::Force);
 }
 
 bool MyAgent::opponent_restart_play()

@@ -74,6 +74,8 @@ public:
 private:
     // Own restarts: take the kick towards kick_target, or take the place.
     bool restart_play(const Vector& kick_target);
+    // The restart kick: one kick towards target, no two-kick plans.
+    bool restart_kick(const Vector& target);
     // Back towards the own goal line until onside.
     bool run_back_onside(double min_power, double max_power);
 };

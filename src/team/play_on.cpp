@@ -52,12 +52,23 @@ bool MyAgent::goalie_play()
 // ---------------------------------------------------------------------------
 // Field player with the ball
 
+namespace {
+
+// Distance from the opponent goal's centre within which the ball carrier shoots.
+constexpr double SHOOTING_RANGE = 30.0;
+
+}  // namespace
+
 KickChoice kick_choice(const Vector& b, double own_y, int wing)
 {
     // From near the corner, a cut-back in front of the goal on the own side.
     if (b.x > 45 && std::fabs(b.y) > 20) return {KickChoice::CutBack, Vector(36, own_y > 0 ? 8 : -8)};
 
     Vector t = wing == 0 ? Vector(52.5, 30) : wing == 2 ? Vector(52.5, -30) : Vector(52.5, 0);
+    // Within shooting range the shot (or cross) is the quickest way to a
+    // goal: a full kick from 30 m still reaches the goal line at 0.8 m a
+    // cycle. Passing and dribbling on from there only loses time.
+    if (vec_length(Vector(52.5, 0) - b) <= SHOOTING_RANGE) return {KickChoice::ShootOrCross, t};
     if (b.x < -20) return {KickChoice::Clear, b + Vector(30, b.y >= 0 ? 20 : -20)};
     if (b.x < 0) return {KickChoice::Forward, t};
     if (b.x < 30) return {KickChoice::Pass, t};

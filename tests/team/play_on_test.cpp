@@ -25,7 +25,8 @@ TEST(KickChoice, ByWhereTheBallIs)
         {{-20, 12}, 12, 0, K::Forward, {52.5, 30}},
         {{-0.1, 0}, 0, 1, K::Forward, {52.5, 0}},
         {{0, -12}, -12, 2, K::Pass, {52.5, -30}},
-        {{29.9, 0}, 0, 1, K::Pass, {52.5, 0}},
+        {{22.6, 0}, 0, 1, K::ShootOrCross, {52.5, 0}},  // within 30 m of the goal
+        {{22, 12}, 12, 0, K::Pass, {52.5, 30}},         // 32.7 m from it
         {{35, -25}, -25, 2, K::Pass, {52.5, -30}},
         {{35, 5}, 5, 1, K::ShootOrCross, {52.5, 0}},
         {{45, 25}, 25, 0, K::ShootOrCross, {52.5, 30}},  // 45 is not beyond 45
