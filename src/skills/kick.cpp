@@ -134,6 +134,27 @@ bool MemPlayer::kick_to(const Vector& target)
     return true;
 }
 
+namespace {
+
+// A full kick changes the ball's velocity by `reach`, whatever was wanted.
+// Scaling the wanted change to that length sends a moving ball off the
+// wanted line; this is the change that keeps it on the line, as fast as the
+// kick allows. `fallback` when no full kick reaches the line.
+Vector full_kick_along(const Vector& wanted, const Vector& vel, double reach, const Vector& fallback)
+{
+    double len = vec_length(wanted);
+    if (len == 0) return fallback;
+    Vector d = wanted / len;
+    double along = d.x * vel.x + d.y * vel.y;
+    double disc = along * along - (vel.x * vel.x + vel.y * vel.y) + reach * reach;
+    if (disc < 0) return fallback;
+    double t = along + std::sqrt(disc);
+    if (t <= 0) return fallback;
+    return d * t - vel;
+}
+
+}  // namespace
+
 bool MemPlayer::normal_kick(const Vector& target, double speed, KickType::Type type)
 {
     if (type == KickType::Trap && vec_length(ball_vel) >= 0.1) return trap_ball();
@@ -148,6 +169,7 @@ bool MemPlayer::normal_kick(const Vector& target, double speed, KickType::Type t
     bool forced = type == KickType::Force || type == KickType::Full;
     if (p > OVER_POWER * sp->maxpower && !forced) return false;
     double power = (p > sp->maxpower || type == KickType::Full) ? sp->maxpower : p;
+    if (power != p) change = full_kick_along(wanted, ball_vel, sp->maxpower * rate, change);
     effector.set(CMD_KICK, power, normalize_angle(vec_dir(change) - my_dir));
     return true;
 }

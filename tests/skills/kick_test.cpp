@@ -522,4 +522,23 @@ TEST_F(KickPhysics, NormalKickGivesTheWantedBallSpeed)
     RecordProperty("worst_speed_error", figure(worst));
 }
 
+// A full-power kick of a ball rolling across the wanted line still sends it
+// along that line, as fast as the kick allows.
+TEST_F(KickPhysics, FullKicksOfAMovingBallStayOnTheWantedLine)
+{
+    const Vector vels[] = {Vector(0, 0.6), Vector(0, -0.6), Vector(0.5, 0.5), Vector(-0.4, 0.2)};
+    for (KickType::Type type : {KickType::Force, KickType::Full})
+        for (Vector v : vels) {
+            set_state(Vector(0, 0), 0, Vector(0.6, 0), v);
+            Vector target(30, 10);
+            ASSERT_TRUE(a.normal_kick(target, type == KickType::Full ? 1.0 : 4.0, type));
+            ASSERT_EQ(a.effector.first_arg, sp->maxpower);
+            apply_and_roll(1);
+            Vector got = a.world.ball.vel;
+            EXPECT_NEAR(normalize_angle(vec_dir(got) - vec_dir(target - Vector(0.6, 0))), 0, 1e-6)
+                << type << " " << v.x << "," << v.y;
+            EXPECT_GT(vec_length(got), 1.5);
+        }
+}
+
 }  // namespace
