@@ -329,7 +329,16 @@ void MemPlayer::dribble_to_forward(Vector& point, double& speed, double dist)
     double d = std::fabs(my_dir) >= 45 ? 2 : dist;
     // Along a touch line, turn 10 degrees back into the field.
     double a = 0;
-    if (std::fabs(world.self.pos.y) >= 33) a = is_rightside() ? -10 : 10;
+    if (std::fabs(world.self.pos.y) >= 33) {
+        a = is_rightside() ? -10 : 10;
+    } else if (world.self.pos.x > 0) {
+        // In the other half, head for the goal (up to 30 degrees off the
+        // straight line): along the wing the dribble never gets within
+        // shooting range before the corner.
+        a = vec_dir(Vector(52.5, 0) - world.self.pos);
+        if (a > 30) a = 30;
+        if (a < -30) a = -30;
+    }
     point = world.self.pos + polar2vector(d, a);
     speed = std::fmin(speed_from_dist(d, 0.5), sp->ball_speed_max);
 }

@@ -400,7 +400,9 @@ TEST_F(StrongKicks, DribbleToForward)
         {{0, -34}, 60, 6.25, 2, 10},     // along a touch line: back into the field
         {{10, 33}, 0, 6.25, 6.25, -10},
         {{10, -33}, 0, 6.25, 6.25, 10},
-        {{10, 32.9}, 0, 6.25, 6.25, 0},
+        {{-10, 32.9}, 0, 6.25, 6.25, 0},  // own half: straight ahead
+        {{10, 32.9}, 0, 6.25, 6.25, -30}, // other half: towards the goal, 30 degrees at most
+        {{40, 5}, 0, 6.25, 6.25, vec_dir(Vector(12.5, -5))},
         {{0, 0}, 0, 40, 40, 0},          // the speed is capped
     };
     for (const Case& c : cases) {
