@@ -85,7 +85,13 @@ bool MyAgent::before_kick_off_play()
     return move(p);
 }
 
-bool MyAgent::own_restart_play() { return restart_play(Vector(10, 30)); }
+bool MyAgent::own_restart_play()
+{
+    // The kick-off goes forward through the middle, where the forwards
+    // follow it; sent to (10, 30) it ends at the touch line, far from a shot.
+    bool kick_off = world.play_mode == PM_KickOff_L || world.play_mode == PM_KickOff_R;
+    return restart_play(kick_off ? Vector(30, 0) : Vector(10, 30));
+}
 
 bool MyAgent::own_restart_play2() { return restart_play(Vector(50, 5)); }
 
