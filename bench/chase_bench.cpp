@@ -3,20 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "param/serverparam.h"
-#include "skills/MemPlayer.h"
+#include "bench_agent.h"
 
 namespace {
-
-class BenchPlayer : public MemPlayer {
-public:
-    void think() override {}
-};
 
 struct ChaseState {
     const char* name;
@@ -35,17 +27,7 @@ const ChaseState states[] = {
 // read from the working directory, hence the repository root.
 BenchPlayer& player()
 {
-    static BenchPlayer* p = [] {
-        if (chdir(REPO_DIR) != 0) {
-            std::perror(REPO_DIR);
-            std::exit(1);
-        }
-        sp = new ServerParam("server.conf");
-        BenchPlayer* b = new BenchPlayer;
-        b->world.init(LEFT, "bench", 7);
-        b->world.play_mode = PM_PlayOn;
-        return b;
-    }();
+    static BenchPlayer* p = make_bench_agent(7);
     return *p;
 }
 

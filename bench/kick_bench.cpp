@@ -4,20 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "param/serverparam.h"
-#include "skills/MemPlayer.h"
+#include "bench_agent.h"
 
 namespace {
-
-class KickPlayer : public MemPlayer {
-public:
-    void think() override {}
-};
 
 struct KickState {
     const char* name;
@@ -34,17 +26,10 @@ const KickState states[] = {
 
 // One agent on the shipped parameters, built once; the formation files are
 // read from the working directory, hence the repository root.
-KickPlayer& player()
+BenchPlayer& player()
 {
-    static KickPlayer* p = [] {
-        if (chdir(REPO_DIR) != 0) {
-            std::perror(REPO_DIR);
-            std::exit(1);
-        }
-        sp = new ServerParam("server.conf");
-        KickPlayer* k = new KickPlayer;
-        k->world.init(LEFT, "bench", 7);
-        k->world.play_mode = PM_PlayOn;
+    static BenchPlayer* p = [] {
+        BenchPlayer* k = make_bench_agent(7);
         // A crowded midfield: ten team-mates and eleven opponents around.
         for (int i = 0; i < 10; ++i) {
             Player& t = k->world.teammates[i];
@@ -66,7 +51,7 @@ KickPlayer& player()
 void BM_ThinkKick(benchmark::State& state)
 {
     const KickState& s = states[state.range(0)];
-    KickPlayer& a = player();
+    BenchPlayer& a = player();
     a.world.self.pos = Vector(10, -5);
     a.world.self.vel = Vector(0.1, 0);
     a.world.self.angle_body = 0;

@@ -5,20 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "param/serverparam.h"
-#include "skills/MemPlayer.h"
+#include "bench_agent.h"
 
 namespace {
-
-class StrongPlayer : public MemPlayer {
-public:
-    void think() override {}
-};
 
 // Both teams in a 4-4-2 with the ball near the middle: the opponents
 // defend their half, the team-mates push up behind the ball.
@@ -29,17 +21,10 @@ const Vector opps[11] = {{50, 0},  {35, -18}, {33, -6}, {34, 6}, {36, 18}, {18, 
 
 // One agent on the shipped parameters, built once; the formation files are
 // read from the working directory, hence the repository root.
-StrongPlayer& agent()
+BenchPlayer& agent()
 {
-    static StrongPlayer* p = [] {
-        if (chdir(REPO_DIR) != 0) {
-            std::perror(REPO_DIR);
-            std::exit(1);
-        }
-        sp = new ServerParam("server.conf");
-        StrongPlayer* a = new StrongPlayer;
-        a->world.init(LEFT, "bench", 6);
-        a->world.play_mode = PM_PlayOn;
+    static BenchPlayer* p = [] {
+        BenchPlayer* a = make_bench_agent(6);
         for (int i = 0; i < 10; ++i) {
             a->world.teammates[i].pos = mates[i];
             a->world.teammates[i].vel = Vector(0, 0);
@@ -56,9 +41,9 @@ StrongPlayer& agent()
 }
 
 // The agent at `at` facing +x with the ball resting 0.5 m ahead.
-StrongPlayer& ready(Vector at)
+BenchPlayer& ready(Vector at)
 {
-    StrongPlayer& a = agent();
+    BenchPlayer& a = agent();
     a.world.self.pos = at;
     a.world.self.vel = Vector(0, 0);
     a.world.self.angle_body = 0;
@@ -70,7 +55,7 @@ StrongPlayer& ready(Vector at)
     return a;
 }
 
-void label(benchmark::State& state, const StrongPlayer& a)
+void label(benchmark::State& state, const BenchPlayer& a)
 {
     char text[64];
     snprintf(text, sizeof text, "booked %d %.1f %.1f", a.effector.type, a.effector.first_arg, a.effector.second_arg);
@@ -80,7 +65,7 @@ void label(benchmark::State& state, const StrongPlayer& a)
 template <class Call>
 void run(benchmark::State& state, Vector at, Call call)
 {
-    StrongPlayer& a = ready(at);
+    BenchPlayer& a = ready(at);
     for (auto _ : state) {
         a.effector.reset();
         benchmark::DoNotOptimize(call(a));
@@ -95,13 +80,13 @@ const Vector WING(0, -30);
 const Vector DEFENCE(-28, -12);
 const Vector T(52.5, 0);
 
-void BM_StrongForward(benchmark::State& s) { run(s, MIDFIELD, [](StrongPlayer& a) { return a.StrongForward(T, 100); }); }
-void BM_StrongPass2(benchmark::State& s) { run(s, WING, [](StrongPlayer& a) { return a.StrongPass2(T, 100); }); }
-void BM_ZelvaroDribble(benchmark::State& s) { run(s, WING, [](StrongPlayer& a) { return a.ZelvaroDribble(T, 100); }); }
-void BM_StrongKick(benchmark::State& s) { run(s, MIDFIELD, [](StrongPlayer& a) { return a.StrongKick(); }); }
+void BM_StrongForward(benchmark::State& s) { run(s, MIDFIELD, [](BenchPlayer& a) { return a.StrongForward(T, 100); }); }
+void BM_StrongPass2(benchmark::State& s) { run(s, WING, [](BenchPlayer& a) { return a.StrongPass2(T, 100); }); }
+void BM_ZelvaroDribble(benchmark::State& s) { run(s, WING, [](BenchPlayer& a) { return a.ZelvaroDribble(T, 100); }); }
+void BM_StrongKick(benchmark::State& s) { run(s, MIDFIELD, [](BenchPlayer& a) { return a.StrongKick(); }); }
 void BM_StrongClear(benchmark::State& s)
 {
-    run(s, DEFENCE, [](StrongPlayer& a) { return a.StrongClear(a.ball_pos + Vector(30, -20), 100); });
+    run(s, DEFENCE, [](BenchPlayer& a) { return a.StrongClear(a.ball_pos + Vector(30, -20), 100); });
 }
 
 }  // namespace

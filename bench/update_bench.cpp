@@ -4,38 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "param/serverparam.h"
-#include "skills/MemPlayer.h"
+#include "bench_agent.h"
 
 namespace {
 
-class UpdatePlayer : public MemPlayer {
-public:
-    void think() override {}
-};
-
-// The agent, built in the repository root, where the formation files are.
-UpdatePlayer* make_player()
-{
-    if (chdir(REPO_DIR) != 0) {
-        std::perror(REPO_DIR);
-        std::exit(1);
-    }
-    sp = new ServerParam("server.conf");
-    UpdatePlayer* p = new UpdatePlayer;
-    p->world.init(LEFT, "bench", 4);
-    p->role = 4;
-    return p;
-}
-
 // Ten team-mates and ten opponents spread over the field, all known and
 // moving a little; the ball rolling through midfield.
-void fill(UpdatePlayer& a, int play_mode)
+void fill(BenchPlayer& a, int play_mode)
 {
     a.world.play_mode = play_mode;
     a.world.self.pos = Vector(-20, 6);
@@ -53,7 +31,7 @@ void fill(UpdatePlayer& a, int play_mode)
 
 void BM_UpdateVar(benchmark::State& state)
 {
-    static UpdatePlayer* a = make_player();
+    static BenchPlayer* a = make_bench_agent(4);
     fill(*a, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         a->offside_x = 30;  // each cycle raises it from the same start
