@@ -20,7 +20,7 @@ bool MyAgent::play_on_play()
     // Straight after taking an own restart the ball is not this player's.
     if (restart_taker) return goalie ? keep_place() : no_ball_play();
     if (goalie) return goalie_play();
-    if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) return kick_play();
+    if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area && !mate_has_ball()) return kick_play();
     return no_ball_play();
 }
 
@@ -135,9 +135,22 @@ bool MyAgent::rest_play()
     return false;
 }
 
+bool MyAgent::mate_has_ball()
+{
+    // Two team-mates with the ball in reach kick it against each other: the
+    // one nearer to it plays it, the other keeps away.
+    double mine = vec_length(world.ball.pos - world.self.pos);
+    for (const Player& t : world.teammates) {
+        if (!t.known_pos()) continue;
+        double d = vec_length(world.ball.pos - t.pos);
+        if (d < sp->kickable_area && d < mine) return true;
+    }
+    return false;
+}
+
 bool MyAgent::chase_play()
 {
-    if (restart_taker || !receiver(true)) return false;
+    if (restart_taker || mate_has_ball() || !receiver(true)) return false;
     if (delay()) return true;
     if (world.time > mate_chase_until) {
         if (dash_to_ball(dash_power(80, 100))) {

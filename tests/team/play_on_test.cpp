@@ -161,6 +161,20 @@ TEST_F(PlayOn, TheRestartTakerLeavesTheBallToOthers)
     EXPECT_FALSE(a.restart_taker);
 }
 
+TEST_F(PlayOn, OfTwoPlayersWithTheBallInReachTheNearerPlaysIt)
+{
+    a.world.self.pos = Vector(10, 0);
+    place_ball(Vector(10.8, 0), Vector(0, 0));
+    place(a.world.teammates[4], Vector(11.2, 0.2));  // 0.45 m from the ball
+    EXPECT_TRUE(a.mate_has_ball());
+    EXPECT_NE(decide(), CMD_KICK);
+    EXPECT_FALSE(a.chase_play());
+
+    a.world.teammates[4].pos = Vector(11.8, 0.3);  // 1.04 m: farther than the agent
+    EXPECT_FALSE(a.mate_has_ball());
+    EXPECT_EQ(decide(), CMD_KICK);
+}
+
 TEST_F(PlayOn, SpacingStepsAwayFromACloseTeamMate)
 {
     for (double d : {0.5, 3.0, 4.5, 4.9}) {
