@@ -14,8 +14,6 @@ namespace {
 // object leaves the field: a hundred seconds is beyond any chase.
 constexpr int MAX_RUN_CYCLES = 1000;
 
-double dist2(const Vector& a, const Vector& b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
-
 // The field plus a margin of 15 metres.
 bool in_bounds(const Vector& t) { return std::fabs(t.x) < 67.5 && std::fabs(t.y) < 49.0; }
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-double dist2(const Vector& a, const Vector& b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
-
 // get_obstacle's answer when nothing blocks the path.
 bool is_none(const Vector& o) { return o.x == UNKNOWN_POS && o.y == UNKNOWN_POS; }
 

@@ -10,13 +10,6 @@ namespace {
 // Cycle count that means "not within the horizon".
 constexpr int NO_STEP = 35;
 
-double dist2(const Vector& a, const Vector& b)
-{
-    double dx = a.x - b.x;
-    double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
 
 }  // namespace

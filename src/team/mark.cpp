@@ -12,13 +12,6 @@ namespace {
 
 const Vector OWN_GOAL(-52.5, 0);
 
-double dist2(const Vector& a, const Vector& b)
-{
-    double dx = a.x - b.x;
-    double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 // Whether a team-mate stands nearer to p than the agent: p is that one's to
 // cover. (Any team-mate seen at all would make the agent give up marking
 // whenever it sees a team-mate, that is almost always.)

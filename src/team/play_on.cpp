@@ -4,16 +4,6 @@
 #include "team/myagent.h"
 #include "world/utility.h"
 
-namespace {
-
-double dist2(const Vector& a, const Vector& b)
-{
-    Vector d = a - b;
-    return d.x * d.x + d.y * d.y;
-}
-
-}  // namespace
-
 bool MyAgent::play_on_play()
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();

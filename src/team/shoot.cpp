@@ -21,13 +21,6 @@ constexpr double CROSS_ZONE_R2 = 83.9056;  // 9.16 m
 constexpr Vector FORWARD_KICK(35, 0);
 constexpr double LANE_CONE = 1.5;  // tan² of the half-angle around the shot line
 
-double dist2(const Vector& a, const Vector& b)
-{
-    double dx = a.x - b.x;
-    double dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
 
 // Foot of the perpendicular from o onto the line from s through g, by

@@ -27,3 +27,10 @@ Vector polar2vector(double length, double dir)
 double vec_length(const Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 double vec_dir(const Vector& v) { return std::atan2(v.y, v.x) * RAD2DEG; }
+
+double dist2(const Vector& a, const Vector& b)
+{
+    double dx = a.x - b.x;
+    double dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}

@@ -25,4 +25,7 @@ Vector polar2vector(double length, double dir);
 double vec_length(const Vector& v);
 double vec_dir(const Vector& v);
 
+// Squared distance between two points.
+double dist2(const Vector& a, const Vector& b);
+
 #endif
