@@ -6,38 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "peer/child_process.h"
+#include "server/check_tool.h"
 
 namespace {
-
-// The full path of name in a folder of PATH; empty when it is not there.
-std::string find_on_path(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return "";
-    std::string all = path;
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        std::string dir = all.substr(start, end - start);
-        if (!dir.empty()) {
-            std::string candidate = dir + "/" + name;
-            if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        start = end + 1;
-    }
-    return "";
-}
-
-std::string chase_check_bin()
-{
-    std::string player = PLAYER_BIN;
-    return player.substr(0, player.rfind('/') + 1) + "chase_check";
-}
 
 // The server's movement noise is off, as the planner's body model assumes;
 // what is left is the player's own perception. On an idle machine the true
@@ -49,7 +23,7 @@ TEST(ChaseOnServer, EveryChaseMeetsTheBallWithinItsPlanPlusTheMargin)
 {
     std::string server = find_on_path("rcssserver");
     if (server.empty()) GTEST_SKIP() << "rcssserver is not on PATH";
-    std::string bin = chase_check_bin();
+    std::string bin = check_tool_bin("chase_check");
     ASSERT_EQ(access(bin.c_str(), X_OK), 0) << "missing " << bin;
 
     ChildProcess check;
