@@ -148,10 +148,6 @@ public:
     bool delay();
 };
 
-// The shot target pulled in from the posts so that a shot from ball that
-// leaves a few degrees off its aim still goes in.
-Vector safe_shot(const Vector& ball, const Vector& target);
-
 // Whether p lies inside the triangle a, b, c by the signs of three dot
 // products; a zero product gives false and the order of the corners matters.
 bool includeSquare(const Vector& p, const Vector& a, const Vector& b, const Vector& c);

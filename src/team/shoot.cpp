@@ -14,7 +14,6 @@ constexpr Vector P1(GOAL_X, -POST_Y);
 constexpr Vector P2(GOAL_X, POST_Y);
 constexpr double INNER_POST_Y = 5.51;
 constexpr double NEAR_POST_Y = 6.01;
-constexpr double SHOT_ERROR_DEG = 5.0;
 constexpr double CROSS_X = 36;
 constexpr double CROSS_Y = 9;
 constexpr Vector CROSS_ZONE(41.5, 0);
@@ -69,20 +68,6 @@ double dir_from(const Vector& p, const Vector& to) { return vec_dir(to - p); }
 
 }  // namespace
 
-Vector safe_shot(const Vector& ball, const Vector& target)
-{
-    // A shot leaves up to about 5 degrees off its aim (kick noise, the
-    // ball's believed motion): from afar a point 1.5 m inside the post goes
-    // wide. Aim so far inside that such a shot still stays 0.3 m inside.
-    double dist = vec_length(target - ball);
-    double limit = POST_Y - 0.3 - dist * std::tan(SHOT_ERROR_DEG * DEG2RAD);
-    if (limit < 0) limit = 0;
-    Vector t = target;
-    if (t.y > limit) t.y = limit;
-    if (t.y < -limit) t.y = -limit;
-    return t;
-}
-
 Vector MemPlayer::random_shoot_target()
 {
     return Vector(GOAL_X, my_pos.y > 0 ? -INNER_POST_Y : INNER_POST_Y);
@@ -124,11 +109,10 @@ bool MemPlayer::kick_to_forward(const Vector& target)
 
 bool MemPlayer::shoot_or_centering()
 {
-    if (open_shot_lane(*this)) return kick_to_forward(safe_shot(world.ball.pos, shoot_target()));
+    if (open_shot_lane(*this)) return kick_to_forward(shoot_target());
     if (offside_x > world.ball.pos.x && cross_receiver(*this))
         return kick_to_forward(Vector(CROSS_X, my_pos.y > 0 ? CROSS_Y : -CROSS_Y));
-    if (my_pos.x >= CROSS_X && std::fabs(my_pos.y) <= 15.16)
-        return kick_to_forward(safe_shot(world.ball.pos, shoot_target()));
+    if (my_pos.x >= CROSS_X && std::fabs(my_pos.y) <= 15.16) return kick_to_forward(shoot_target());
     if (one_on_one()) {
         Vector t;
         double speed;

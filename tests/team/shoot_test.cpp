@@ -80,7 +80,7 @@ protected:
     // shoot_target() (SHOT) or the one-on-one dribble (DRIBBLE).
     void expect_decision(Vector kick, const std::string& what)
     {
-        if (kick.x == SHOT.x) return expect_kick_to(safe_shot(a.world.ball.pos, a.shoot_target()), what);
+        if (kick.x == SHOT.x) return expect_kick_to(a.shoot_target(), what);
         if (kick.x != DRIBBLE.x) return expect_kick_to(kick, what);
         Vector t;
         double speed;
@@ -281,29 +281,6 @@ TEST_F(SkillTest, KickToForwardKicksAtOnceWithNobodyNear)
     EXPECT_NEAR(a.effector.second_arg, 0, 1e-9);
     Ball b = a.world.test_kick(a.effector.first_arg > sp->maxpower ? sp->maxpower : a.effector.first_arg, 0);
     EXPECT_NEAR(vec_length(b.vel), std::fmin(sp->ball_speed_max, sp->ball_accel_max) * sp->ball_decay, 0.15);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(SafeShot, PullsTheAimInFromThePostsWithDistance)
-{
-    struct Case {
-        Vector ball, target;
-        double y;
-    } cases[] = {
-        {{45, 0}, {52.5, 5.51}, 5.51},                                    // close: as chosen
-        {{37.5, 1.5}, {52.5, -5.51}, -5.261},  // 16.6 m: 1.45 m less
-        {{22.5, 0}, {52.5, 5.51}, 4.042},      // 30.5 m
-        {{0, 0}, {52.5, 5.51}, 2.092},
-        {{30, 3}, {52.5, 3}, 3},                                           // within the limit already
-    };
-    for (const Case& c : cases) {
-        Vector t = safe_shot(c.ball, c.target);
-        EXPECT_EQ(t.x, c.target.x);
-        EXPECT_NEAR(t.y, c.y, 0.002) << c.ball.x << "," << c.ball.y;
-    }
 }
 
 }  // namespace
