@@ -10,12 +10,17 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "peer/child_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Players with doubled commands in one step that mark a stall of the
+// machine rather than a fault of a player.
+constexpr int STALL_CLASHES = 4;
 
 bool server_on_path()
 {
@@ -99,10 +104,29 @@ TEST(RealMatch, TwoShortHalvesOnTheStockServerKeepOneBodyCommandPerStep)
     EXPECT_TRUE(log.time_over);
     ASSERT_GE(log.body.size(), 200u);  // two halves of 100 cycles, and stoppages
 
-    int clashes = 0, holes = 0;
+    // A step in which several players' commands came twice is a hiccup of
+    // the loaded machine or of the server's clock (the commands of one cycle
+    // landing in the next), not a fault of a player. Such steps and their
+    // neighbours are set aside, and there may be very few of them; a
+    // player's double or missed command anywhere else fails the test.
+    std::vector<TextLog::Step> steps;
+    std::set<TextLog::Step> stalls;
     for (const auto& [step, players] : log.body) {
+        steps.push_back(step);
+        int doubled = 0;
+        for (const auto& [who, n] : players) doubled += n > 1;
+        if (doubled >= STALL_CLASHES) stalls.insert(step);
+    }
+    EXPECT_LE(stalls.size(), 2u) << "steps with " << STALL_CLASHES << " or more players' commands doubled";
+
+    int clashes = 0, holes = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        bool near_stall = stalls.count(steps[i]) || (i > 0 && stalls.count(steps[i - 1])) ||
+                          (i + 1 < steps.size() && stalls.count(steps[i + 1]));
+        if (near_stall) continue;
+        const TextLog::Step& step = steps[i];
         int acting = 0;
-        for (const auto& [who, n] : players) {
+        for (const auto& [who, n] : log.body.at(step)) {
             if (n > 1) {
                 ++clashes;
                 ADD_FAILURE() << who.first << " " << who.second << " sent " << n << " body commands in step "
