@@ -11,17 +11,6 @@ namespace {
 // get_obstacle's answer when nothing blocks the path.
 bool is_none(const Vector& o) { return o.x == UNKNOWN_POS && o.y == UNKNOWN_POS; }
 
-// The power a dash of `power` really delivers with the stamina left: the
-// clamped power, cut to what the stamina pays for; a backward dash pays
-// twice its magnitude.
-double paid_power(double power, double stamina)
-{
-    double c = power > sp->maxpower ? sp->maxpower : power;
-    if (sp->minpower > c) c = sp->minpower;
-    double cost = power >= 0 ? c : -2 * c;
-    if (cost > stamina) cost = stamina;
-    return power >= 0 ? cost : -0.5 * cost;
-}
 
 }  // namespace
 
@@ -41,7 +30,7 @@ double MemPlayer::dash_power(double min_power, double max_power)
 
 double MemPlayer::DPower(const Vector& target, double power)
 {
-    double ep = paid_power(power, world.stamina);
+    double ep = paid_dash_power(power, world.stamina);
     double rate = world.effort * sp->dash_power_rate;
     Vector q1 = my_pos + my_vel;                       // drifting without a dash
     Vector q2 = q1 + polar2vector(ep * rate, my_dir);  // with the full dash

@@ -10,6 +10,7 @@
 #include "param/serverparam.h"
 #include "skills/MemPlayer.h"
 #include "world/utility.h"
+#include "world/worldmodel.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ constexpr double OVER_POWER = 1.1;
 constexpr double FRONT_GAP = 0.1;
 
 bool is_zero(const Vector& v) { return v.x == 0 && v.y == 0; }
-
-// The server's kick power rate for a ball at `ball` and a body at `self_pos`
-// facing `body_dir`: less for a ball off the body line and farther out.
-// `angle_scale` is the angle at which the angle term reaches a quarter.
-double kick_rate(const Vector& self_pos, double body_dir, const Vector& ball, double angle_scale)
-{
-    Vector rel = ball - self_pos;
-    double gap = vec_length(rel) - sp->player_size - sp->ball_size;
-    double dd = std::fabs(normalize_angle(vec_dir(rel) - body_dir));
-    return sp->kick_power_rate * (1 - 0.25 * dd / angle_scale - 0.25 * gap / sp->kickable_margin);
-}
 
 // Sum of ball_decay^i for i < n: how far a ball rolls in n cycles per unit
 // of starting speed. 1 for n <= 1.
@@ -63,7 +53,7 @@ Vector kick_vector(double power, double dir, double body_dir)
 
 double MemPlayer::get_effective_kick_power_rate()
 {
-    return kick_rate(my_pos, my_dir, ball_pos, sp->maxmoment);
+    return kick_rate(ball_pos - my_pos, my_dir, sp->maxmoment);
 }
 
 Vector MemPlayer::think_kick(const Vector& self_pos, const double& body_dir, const Vector& ball, const Vector& ball_v,
@@ -72,7 +62,7 @@ Vector MemPlayer::think_kick(const Vector& self_pos, const double& body_dir, con
     if (vec_length(ball - self_pos) > sp->kickable_area) return Vector();
     Vector wanted = (target - ball) / roll_factor(n);
     Vector change = wanted - ball_v;
-    double rate = kick_rate(self_pos, body_dir, ball, 180.0);
+    double rate = kick_rate(ball - self_pos, body_dir, 180.0);
     // Within reach the rate stays positive unless the parameters make it
     // degenerate (a zero kickable_margin): then no kick moves the ball.
     if (!(rate > 0)) return Vector();

@@ -3,19 +3,13 @@
 #include <cmath>
 
 #include "param/serverparam.h"
+#include "world/worldmodel.h"
 
 double TestPlayer::accel(double power)
 {
-    double c = power > sp->maxpower ? sp->maxpower : power;
-    if (sp->minpower > c) c = sp->minpower;
-
-    // A backward dash costs twice its magnitude and gives half of what it
-    // paid for; the sign is that of the power asked for.
-    bool forward = power >= 0;
-    double need = forward ? c : -2 * c;
-    double used = stamina < need ? stamina : need;
+    double used = 0;
+    double effective = paid_dash_power(power, stamina, &used);
     stamina -= used;
-    double effective = forward ? used : used * -0.5;
     return effective * effort * sp->dash_power_rate;
 }
 

@@ -80,7 +80,7 @@ bool MyAgent::choose_by_play_mode()
 
 bool MyAgent::before_kick_off_play()
 {
-    Vector p = goalie ? goalie_position() : position(0);
+    Vector p = home();
     if (vec_length(p - world.self.pos) <= 1) return look_ball();
     return move(p);
 }
@@ -127,7 +127,7 @@ bool MyAgent::opponent_restart_play()
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
     if (is_offside()) return run_back_onside(17.5, 50);
-    Vector p = goalie ? goalie_position() : position(0);
+    Vector p = home();
     if (mark(p)) return true;
     return keep_place();
 }
@@ -139,11 +139,13 @@ bool MyAgent::run_back_onside(double min_power, double max_power)
 
 bool MyAgent::keep_place()
 {
-    Vector p = goalie ? goalie_position() : position(0);
+    Vector p = home();
     double to_ball = vec_length(world.ball.pos - world.self.pos);
     if (vec_length(p - world.self.pos) > 0.1 * to_ball) return dash_to(p, dash_power(17.5, 35));
     return look_ball();
 }
+
+Vector MyAgent::home() { return goalie ? goalie_position() : position(0); }
 
 bool MyAgent::restarter() { return nearest(true) || receiver(true); }
 

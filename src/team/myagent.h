@@ -47,6 +47,8 @@ public:
     bool forefront(bool skip_goalie);
     bool receiver(bool skip_goalie);
     bool restarter();
+    // The own place: the goal mouth for the goalkeeper, else the formation target.
+    Vector home();
     // Clears restart_taker once another player has (very likely) touched
     // the ball or the play has stopped for another reason.
     void update_restart_taker();

@@ -52,10 +52,7 @@ Vector scaled_to_max(Vector v, double max)
 // Effective kick power: less for a ball off the body line and farther out.
 double effective_kick_power(double power, Vector d, double angle_body)
 {
-    double theta = std::fabs(normalize_angle(vec_dir(d) - angle_body));
-    return power * sp->kick_power_rate *
-           (1 - 0.25 * theta / 180 -
-            0.25 * (vec_length(d) - sp->player_size - sp->ball_size) / sp->kickable_margin);
+    return power * kick_rate(d, angle_body, 180);
 }
 
 // One cycle of the ball after a what-if kick of acceleration a.
@@ -360,14 +357,8 @@ void WorldModel::kick(double power, double dir)
 
 double WorldModel::dash(double power)
 {
-    double p = power;
-    if (p < sp->minpower) p = sp->minpower;
-    if (p > sp->maxpower) p = sp->maxpower;
-
-    bool forward = p >= 0;
-    double cost = forward ? p : -2 * p;
-    if (cost > stamina) cost = stamina;
-    double e = forward ? cost : -0.5 * cost;
+    double cost = 0;
+    double e = paid_dash_power(power, stamina, &cost);
 
     // The sine and cosine bounds end the process outside a centre in
     // [-180, 180] and a half-width in [0, 180]. A body direction that is
@@ -439,4 +430,24 @@ Ball WorldModel::test_kick2(double power, double dir, int cycles) const
     a = scaled_to_max(a, sp->ball_accel_max);
     for (int i = 0; i < cycles; ++i) test_kick_cycle(copy, a);
     return copy;
+}
+
+double kick_rate(const Vector& rel, double body_dir, double angle_scale)
+{
+    double gap = vec_length(rel) - sp->player_size - sp->ball_size;
+    double dd = std::fabs(normalize_angle(vec_dir(rel) - body_dir));
+    return sp->kick_power_rate * (1 - 0.25 * dd / angle_scale - 0.25 * gap / sp->kickable_margin);
+}
+
+double paid_dash_power(double power, double stamina, double* used)
+{
+    double c = power > sp->maxpower ? sp->maxpower : power;
+    if (sp->minpower > c) c = sp->minpower;
+    // A backward dash costs twice its magnitude and gives half of what it
+    // paid for; the sign is that of the power asked for.
+    bool forward = power >= 0;
+    double cost = forward ? c : -2 * c;
+    if (cost > stamina) cost = stamina;
+    if (used != nullptr) *used = cost;
+    return forward ? cost : -0.5 * cost;
 }

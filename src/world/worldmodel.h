@@ -76,6 +76,16 @@ public:
     void _turn();
 };
 
+// The server's kick power rate for a ball at rel from a body facing
+// body_dir: less for a ball off the body line and farther out; the angle
+// term reaches a quarter at angle_scale degrees.
+double kick_rate(const Vector& rel, double body_dir, double angle_scale);
+
+// The power a dash of `power` really delivers with `stamina` left: clamped,
+// then cut to what the stamina pays for (a backward dash pays twice its
+// magnitude for half the push). The stamina spent goes to *used.
+double paid_dash_power(double power, double stamina, double* used = nullptr);
+
 // Everything the agent believes about the match.
 class WorldModel {
 public:
