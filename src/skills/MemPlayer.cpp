@@ -6,8 +6,6 @@ MemPlayer::MemPlayer()
     offside_x = 30.0;
 }
 
-void MemPlayer::hear_say(const char*) {}
-
 void MemPlayer::update_var()
 {
     my_pos = world.self.pos;

@@ -2,7 +2,10 @@
 #define SKILLS_MEMPLAYER_H
 
 #include "agent/socceragent.h"
+#include "comm/code.h"
 #include "world/vector.h"
+
+class TokenStream;
 
 // Kick modes of normal_kick: Normal refuses a kick far beyond full power,
 // Force kicks at full power instead, Full always kicks at full power, Trap
@@ -27,11 +30,32 @@ public:
     double my_dir = 0;
     double offside_x = 30.0; // only ever raised by update_offside_line
 
+    // The team talk.
+    static const int SAY_BUFFER_SIZE = 512;
+    Code code;
+    Player heard_mates[11]; // the last heard world status (unum and pos only)
+    Player heard_opps[11];
+    int n_heard_mates = 0;
+    int n_heard_opps = 0;
+    unsigned say_cycle = 0;             // calls of say() that sent no pass request
+    char said[SAY_BUFFER_SIZE] = {0};   // what say() sent in this cycle; empty when nothing
+
     // Reads the formation files; ends the process when they are faulty.
     MemPlayer();
     virtual ~MemPlayer() {}
-    // Team-mates' messages are not decoded yet: they are ignored.
+
+    // --- Team talk: saying (main thread) ------------------------------------
+    void say();
+    bool say_pass();
+    void say_world_status();
+    char* get_say_offside_line(char* buf);
+    // --- Team talk: hearing (receiver thread, under the agent lock) ---------
     void hear_say(const char* message) override;
+    void hear_pass(TokenStream& in);
+    void hear_world_status(TokenStream& in);
+    void hear_dash_to_ball(TokenStream& in);
+    void set_hear_player(const char* token);
+    void update_players();
 
     // --- Per-cycle update -------------------------------------------------
     void update_var();

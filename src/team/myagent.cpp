@@ -35,7 +35,8 @@ void MyAgent::think()
 {
     update_var();
     update_restart_taker();
-    // The team talk would speak here, before the body command is chosen.
+    // Spoken first: a say goes out at once, ahead of the body command.
+    say();
     choose_by_play_mode();
 }
 
