@@ -1,6 +1,7 @@
 #ifndef WORLD_WORLDMODEL_H
 #define WORLD_WORLDMODEL_H
 
+#include "world/refine.h"
 #include "world/types.h"
 #include "world/vector.h"
 
@@ -86,6 +87,14 @@ double kick_rate(const Vector& rel, double body_dir, double angle_scale);
 // magnitude for half the push). The stamina spent goes to *used.
 double paid_dash_power(double power, double stamina, double* used = nullptr);
 
+// What the pose refinement carries from one visual message to the next.
+struct PoseTrack {
+    bool valid = false;
+    Vector pos;          // the own position as it stood after the last visual message
+    int time = 0;        // that message's cycle
+    bool fixed = false;  // whether the last message's observations fixed the pose
+};
+
 // Everything the agent believes about the match.
 class WorldModel {
 public:
@@ -107,6 +116,7 @@ public:
     double offside_line = 0;
     int goalie_index = 0;
     int see_time = 0;
+    PoseTrack track;
 
     void init(Side side, const char* team_name, int unum);
     // Advance every object by one cycle (at each body-sense message, after
@@ -132,6 +142,13 @@ public:
     bool parse_see(char* msg, SeenObjects& seen);
     // Phase 2: false when the update must end ("can't calc").
     bool localize(const SeenObjects& seen);
+    // Phase 2, second stage: the predicted pose, widened by what the motion
+    // model leaves out since the last visual message (self.pos_err grows by
+    // it), in the server's frame.
+    PosePrior predict_pose();
+    // The pose from the exact observation sets, fused with the prediction;
+    // the first stage's estimate stays where they contradict each other.
+    void refine_localization(const SeenObjects& seen, const PosePrior& prior);
     // Phase 3.
     void update_seen_objects(const SeenObjects& seen);
 };

@@ -176,7 +176,9 @@ void WorldModel::add_seeinfo(char* msg)
 {
     SeenObjects seen;
     if (!parse_see(msg, seen)) return;
+    const PosePrior prior = predict_pose();
     if (!localize(seen)) return;
+    refine_localization(seen, prior);
     update_seen_objects(seen);
 }
 

@@ -50,14 +50,31 @@ struct PlayerFigures {
     std::vector<double> ball_err;
     int two_lines = 0;         // messages with two lines (outside the field)
     double two_lines_worst_face = 0;
+    int known = 0;             // own position known after the message
+    int known_in_box = 0;      // of those, truth inside pos +- pos_err
+    int two_flags = 0;         // messages showing two flags or goals or more
+    int two_flags_fixed = 0;   // of those, the pose fixed by the observations
+    std::vector<double> ball_rel;  // ball error over its true distance
 };
+
+int count_items(const char* msg, const char* kind)
+{
+    int n = 0;
+    for (const char* p = std::strstr(msg, kind); p; p = std::strstr(p + 1, kind))
+        n++;
+    return n;
+}
 
 int count_lines(const char* msg)
 {
-    int n = 0;
-    for (const char* p = std::strstr(msg, "((l "); p; p = std::strstr(p + 1, "((l "))
-        n++;
-    return n;
+    return count_items(msg, "((l ");
+}
+
+// Named flags and goals (those with a distance: all named ones in these
+// recordings).
+int count_flags(const char* msg)
+{
+    return count_items(msg, "((f ") + count_items(msg, "((g ");
 }
 
 // Runs one recorded player through the replay.
@@ -140,9 +157,23 @@ PlayerFigures replay_player(const Truth& truth, const char* team, int unum)
             if (std::fabs(dx) <= w.self.pos_err.x && std::fabs(dy) <= w.self.pos_err.y)
                 fig.in_box++;
         }
+        if (w.self.known_pos()) {
+            fig.known++;
+            if (std::fabs(w.self.pos.x - truth_pos.x) <= w.self.pos_err.x &&
+                std::fabs(w.self.pos.y - truth_pos.y) <= w.self.pos_err.y)
+                fig.known_in_box++;
+        }
+        if (count_flags(msg) >= 2) {
+            fig.two_flags++;
+            fig.two_flags_fixed += w.track.fixed;
+        }
         if (std::strstr(msg, "((b) ") && w.ball.known_pos() && step->ball.valid) {
             double dx = w.ball.pos.x - sgn * step->ball.x, dy = w.ball.pos.y - sgn * step->ball.y;
             fig.ball_err.push_back(std::sqrt(dx * dx + dy * dy));
+            double bx = sgn * step->ball.x - truth_pos.x, by = sgn * step->ball.y - truth_pos.y;
+            double bd = std::sqrt(bx * bx + by * by);
+            if (bd > 0.1)
+                fig.ball_rel.push_back(std::sqrt(dx * dx + dy * dy) / bd);
         }
     }
     testing::internal::GetCapturedStdout();
@@ -294,48 +325,55 @@ TEST(FixtureAccuracy, RecordedPlayers)
             all.push_back(replay_player(truth, team, unum));
     use_default_params();
 
-    std::printf("\n%-8s %5s %5s %5s | %6s %6s | %6s %6s | %5s %6s %6s | %6s | %3s %5s\n", "player",
-                "sees", "skip", "loc", "pos50", "pos90", "body50", "body90", "balls", "ball50",
-                "ball90", "inbox", "2ln", "face");
+    std::printf("\n%-8s %5s %5s %5s | %6s %6s | %6s %6s | %5s %6s %6s %5s | %6s %6s | %5s | %3s "
+                "%5s\n",
+                "player", "sees", "skip", "loc", "pos50", "pos90", "body50", "body90", "balls",
+                "ball50", "ball90", "rel50", "inbox", "known", "2flag", "2ln", "face");
     PlayerFigures total;
     total.name = "all";
     for (const PlayerFigures& f : all) {
-        std::printf("%-8s %5d %5d %5d | %6.2f %6.2f | %6.2f %6.2f | %5zu %6.2f %6.2f | %5.1f%% | "
-                    "%3d %5.2f\n",
-                    f.name.c_str(), f.sees, f.skipped, f.localised, percentile(f.pos_err, 0.5),
-                    percentile(f.pos_err, 0.9), percentile(f.body_err, 0.5),
-                    percentile(f.body_err, 0.9), f.ball_err.size(), percentile(f.ball_err, 0.5),
-                    percentile(f.ball_err, 0.9),
-                    f.localised ? 100.0 * f.in_box / f.localised : 0.0, f.two_lines,
-                    f.two_lines_worst_face);
         total.sees += f.sees;
         total.skipped += f.skipped;
         total.localised += f.localised;
         total.in_box += f.in_box;
+        total.known += f.known;
+        total.known_in_box += f.known_in_box;
+        total.two_flags += f.two_flags;
+        total.two_flags_fixed += f.two_flags_fixed;
         total.pos_err.insert(total.pos_err.end(), f.pos_err.begin(), f.pos_err.end());
         total.body_err.insert(total.body_err.end(), f.body_err.begin(), f.body_err.end());
         total.ball_err.insert(total.ball_err.end(), f.ball_err.begin(), f.ball_err.end());
+        total.ball_rel.insert(total.ball_rel.end(), f.ball_rel.begin(), f.ball_rel.end());
         total.two_lines += f.two_lines;
         total.two_lines_worst_face = std::max(total.two_lines_worst_face, f.two_lines_worst_face);
     }
+    all.push_back(total);
+    for (const PlayerFigures& f : all) {
+        std::printf("%-8s %5d %5d %5d | %6.3f %6.3f | %6.3f %6.3f | %5zu %6.2f %6.2f %4.1f%% | "
+                    "%5.1f%% %5.1f%% | %4.1f%% | %3d %5.2f\n",
+                    f.name.c_str(), f.sees, f.skipped, f.localised, percentile(f.pos_err, 0.5),
+                    percentile(f.pos_err, 0.9), percentile(f.body_err, 0.5),
+                    percentile(f.body_err, 0.9), f.ball_err.size(), percentile(f.ball_err, 0.5),
+                    percentile(f.ball_err, 0.9), 100 * percentile(f.ball_rel, 0.5),
+                    f.localised ? 100.0 * f.in_box / f.localised : 0.0,
+                    f.known ? 100.0 * f.known_in_box / f.known : 0.0,
+                    f.two_flags ? 100.0 * f.two_flags_fixed / f.two_flags : 0.0, f.two_lines,
+                    f.two_lines_worst_face);
+    }
+    all.pop_back();
     const PlayerFigures& t = total;
-    std::printf("%-8s %5d %5d %5d | %6.2f %6.2f | %6.2f %6.2f | %5zu %6.2f %6.2f | %5.1f%% | %3d "
-                "%5.2f\n",
-                "all", t.sees, t.skipped, t.localised, percentile(t.pos_err, 0.5),
-                percentile(t.pos_err, 0.9), percentile(t.body_err, 0.5),
-                percentile(t.body_err, 0.9), t.ball_err.size(), percentile(t.ball_err, 0.5),
-                percentile(t.ball_err, 0.9), t.localised ? 100.0 * t.in_box / t.localised : 0.0,
-                t.two_lines, t.two_lines_worst_face);
     std::fflush(stdout);
 
-    // Bounds from the measured figures with headroom (measured: position
+    // Bounds from the figures of the first stage alone, with headroom
+    // (measured: position
     // median 0.04-0.14 m, 90th percentile 0.10-0.32 m; body median
     // 0.21-0.33 deg, 90th percentile 0.39-0.48 deg; ball median 0.18-1.21 m,
     // 90th percentile 0.41-2.60 m, but 5.21 m for beta-3; truth in the box
-    // every time). beta-3 ends beyond the goal line without a line in view,
-    // dead-reckoning for its last nine visual messages: its own position is
-    // within 1.1 m of the truth there, but the ball, 65-70 m away and seen
-    // from a drifted face direction, lands 5-7 m off.
+    // every time). beta-3 ends beyond the goal line without a line in view;
+    // the first stage dead-reckons for its last nine visual messages: its
+    // own position is within 1.1 m of the truth there, but the ball, 65-70 m
+    // away and seen from a drifted face direction, lands 5-7 m off. The
+    // refinement fixes those messages from the flags.
     for (const PlayerFigures& f : all) {
         SCOPED_TRACE(f.name);
         EXPECT_GT(f.sees, 100);
@@ -355,4 +393,18 @@ TEST(FixtureAccuracy, RecordedPlayers)
     EXPECT_LE(percentile(t.pos_err, 0.9), 0.4);
     EXPECT_LE(percentile(t.body_err, 0.9), 0.6);
     EXPECT_LE(percentile(t.ball_err, 0.9), 2.5);
+
+    // With the refinement: the pose from the exact sets of all seen
+    // landmarks, fused with the prediction (measured: position median
+    // 0.029 m, 90th percentile 0.089 m; truth in the box in every message
+    // with a known position; a pose in every message with two flags or
+    // more; body median 0.041 deg; ball median 2.5 % of its distance. The
+    // first stage alone: 0.085 m, 0.249 m, 99.1 %, 91.1 %, 0.256 deg,
+    // 2.8 %).
+    EXPECT_LE(percentile(t.pos_err, 0.5), 0.03);
+    EXPECT_LE(percentile(t.pos_err, 0.9), 0.12);
+    EXPECT_GE(t.known_in_box * 1000, t.known * 995);
+    EXPECT_GE(t.two_flags_fixed * 100, t.two_flags * 99);
+    EXPECT_LE(percentile(t.body_err, 0.5), 0.1);
+    EXPECT_LE(percentile(t.ball_rel, 0.5), 0.026);
 }
