@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "agent/datadir.h"
 #include "param/serverparam.h"
 #include "world/utility.h"
 
@@ -28,9 +29,18 @@ constexpr int INIT_RESEND_MS = 1000;
 // Pause before retrying an init command that could not be sent.
 constexpr int INIT_SEND_RETRY_MS = 100;
 
+// The longest wait for a body-sense message before the server is taken for
+// silent: 2 to 3 seconds, as whole seconds counted from the last second.
+constexpr int SILENCE_S = 3;
+
 // Pause between the body-sense message and the decision, so that the visual
 // message of the same cycle has normally been parsed.
 constexpr useconds_t DECISION_DELAY_US = 60000;
+
+// getopt letters: the player's options, plus -T (trace folder) and -d
+// (folder of the parameter and formation files).
+const char* const OPTIONS = "s:t:h:p:v:z:gT:d:";
+const char DEFAULT_CONFIG[] = "server.conf";
 
 long long now_ms()
 {
@@ -146,8 +156,11 @@ bool SoccerAgent::configure(int argc, char** argv)
     team_name = "brisel";
     goalie = false;
     role = 0;
-    config_file = "server.conf";
+    config_file = DEFAULT_CONFIG;
     sense_count = 0;
+    trace_dir = getenv(TRACE_ENV);
+    if (trace_dir != nullptr && trace_dir[0] == '\0') trace_dir = nullptr;
+    data_dir = nullptr;
 
     if (!option_parse(argc, argv)) return false;
 
@@ -156,6 +169,11 @@ bool SoccerAgent::configure(int argc, char** argv)
         fprintf(stderr, "Team name too long (at most %d characters): %s\n", MAX_TEAM_NAME, team_name);
         return false;
     }
+
+    take_paths_from_start_dir();
+    if (access(config_file, R_OK) != 0)
+        fprintf(stderr, "No parameter file %s: playing with the built-in parameters of an older server\n",
+                config_file);
 
     delete sp;
     sp = new (std::nothrow) ServerParam(config_file);
@@ -166,13 +184,29 @@ bool SoccerAgent::configure(int argc, char** argv)
     return true;
 }
 
+void SoccerAgent::take_paths_from_start_dir()
+{
+    // The default parameter file lies in the data folder, which is now the
+    // working directory; a named one counts from where the player started.
+    if (config_file != DEFAULT_CONFIG) {
+        start_relative(config_file, config_path, sizeof config_path);
+        config_file = config_path;
+    }
+    if (trace_dir != nullptr) {
+        start_relative(trace_dir, trace_folder, sizeof trace_folder);
+        trace_dir = trace_folder;
+    }
+}
+
 bool SoccerAgent::option_parse(int argc, char** argv)
 {
     optind = 0;  // a full rescan, also when options were parsed before
     int c;
-    while ((c = getopt(argc, argv, "s:t:h:p:v:z:g")) != -1) {
+    while ((c = getopt(argc, argv, OPTIONS)) != -1) {
         switch (c) {
         case 's': config_file = optarg; break;
+        case 'T': trace_dir = optarg; break;
+        case 'd': data_dir = optarg; break;
         case 't': team_name = optarg; break;
         case 'h': host = optarg; break;
         case 'p':
@@ -250,6 +284,8 @@ void SoccerAgent::init(int argc, char** argv)
         fprintf(stderr, "No init reply from %s:%d.\n", host, port);
         exit(1);
     }
+    // The file is named by the uniform number, known from the init reply.
+    if (trace_dir != nullptr) trace.open(trace_dir, team_name, unum, side);
     pthread_t thread;
     if (pthread_create(&thread, nullptr, ::sigio_handler, nullptr) != 0) {
         fprintf(stderr, "Can't start the receiver thread.\n");
@@ -290,22 +326,29 @@ void SoccerAgent::dispatch(char* message)
     }
 }
 
+bool SoccerAgent::wait_for_body_sense()
+{
+    // Whole seconds, as the silence rule counts them, but on the monotonic
+    // clock: a system clock stepped forward or back does not move it.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += SILENCE_S;
+    deadline.tv_nsec = 0;
+    // Only a body-sense message that comes during the wait starts a cycle;
+    // one that came during the last sleep or decision does not.
+    int seen = sense_count;
+    int rc = 0;
+    while (sense_count == seen && rc != ETIMEDOUT)
+        rc = pthread_cond_clockwait(&m_cond, &m_mutex, CLOCK_MONOTONIC, &deadline);
+    return sense_count != seen;
+}
+
 void SoccerAgent::main_loop()
 {
     pthread_mutex_lock(&m_mutex);
     bool over = world.play_mode == PM_TimeOver;
     while (!over) {
-        // Whole seconds: the wait lasts between 2 and 3 seconds.
-        timespec deadline{};
-        deadline.tv_sec = time(nullptr) + 3;
-        deadline.tv_nsec = 0;
-        // Only a body-sense message that comes during the wait starts a
-        // cycle; one that came during the last sleep or decision does not.
-        int seen = sense_count;
-        int rc = 0;
-        while (sense_count == seen && rc != ETIMEDOUT)
-            rc = pthread_cond_timedwait(&m_cond, &m_mutex, &deadline);
-        if (sense_count == seen) break;  // the server fell silent
+        if (!wait_for_body_sense()) break;  // the server fell silent
 
         pthread_mutex_unlock(&m_mutex);
         usleep(DECISION_DELAY_US);
@@ -314,6 +357,7 @@ void SoccerAgent::main_loop()
         over = world.play_mode == PM_TimeOver;
     }
     int u = world.unum;
+    trace.close();
     pthread_mutex_unlock(&m_mutex);
     fprintf(stderr, "Bye ... player %d\n", u);
 }
@@ -321,8 +365,17 @@ void SoccerAgent::main_loop()
 void SoccerAgent::sigalrm_handler()
 {
     world.comm();
+    booked_by = nullptr;
     think();
+    trace.note_belief(world);
     effector.execute();
+    trace.write(effector, booked_by);
+}
+
+bool SoccerAgent::booked(const char* behaviour, bool result)
+{
+    if (result && booked_by == nullptr) booked_by = behaviour;
+    return result;
 }
 
 // ---------------------------------------------------------------------------

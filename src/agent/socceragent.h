@@ -5,6 +5,7 @@
 
 #include "agent/command.h"
 #include "agent/networkinterface.h"
+#include "agent/trace.h"
 #include "world/worldmodel.h"
 
 // Longest team name whose quoted form fits the world model's team_name.
@@ -31,6 +32,20 @@ public:
     Effector effector;
     int role = 0;
 
+    // Folder of the debug trace (option -T or the environment variable
+    // TRACE_ENV); null leaves the trace off.
+    const char* trace_dir = nullptr;
+    // Folder holding server.conf and the formation files (option -d); null
+    // when they are looked up from the working directory.
+    const char* data_dir = nullptr;
+    Trace trace;
+    // Room for the -s and -T paths once taken from the start folder.
+    char config_path[4096] = {0};
+    char trace_folder[4096] = {0};
+    // The behaviour that booked this cycle's command, for the trace; the
+    // first (innermost) behaviour that reports a booking names it.
+    const char* booked_by = nullptr;
+
     // View-control counters, kept for the whole run.
     int gk_cnt = 0;
     int gk_prev_step = 0;
@@ -52,6 +67,9 @@ public:
     // cannot be used (a port, version or role that is not a number in range,
     // an empty team name).
     bool option_parse(int argc, char** argv);
+    // Makes a -s file and a -T folder count from the folder the player was
+    // started in, when it has changed into its data folder since.
+    void take_paths_from_start_dir();
     // The init command for the configured team, version and goalie flag.
     void init_command(char* buf, int size) const;
     // Sends the init command and waits a few seconds for the server's init
@@ -60,6 +78,13 @@ public:
     void main_loop();
     void sigio_handler();
     void sigalrm_handler();
+    // Waits for the next body-sense message on the monotonic clock, so that
+    // a step of the system clock neither ends the match nor costs a cycle;
+    // false when none came within the wait. Called with m_mutex held.
+    bool wait_for_body_sense();
+    // Names the behaviour that booked, when none is named yet this cycle;
+    // returns booked, so a chain can wrap its calls.
+    bool booked(const char* behaviour, bool booked);
     // Hands one datagram to its handler by prefix (see, sense_body, hear).
     void dispatch(char* message);
 

@@ -68,11 +68,12 @@ ModePlay mode_play(int play_mode, Side side, bool goalie)
 bool MyAgent::choose_by_play_mode()
 {
     switch (mode_play(world.play_mode, side, goalie)) {
-    case ModePlay::BeforeKickOff: return before_kick_off_play();
-    case ModePlay::OwnRestart: return own_restart_play();
-    case ModePlay::OwnRestart2: return own_restart_play2();
-    case ModePlay::OpponentRestart: return opponent_restart_play();
-    default: return play_on_play();
+    // The mode's name labels what no behaviour of its chain has named.
+    case ModePlay::BeforeKickOff: return booked("before_kick_off", before_kick_off_play());
+    case ModePlay::OwnRestart: return booked("own_restart", own_restart_play());
+    case ModePlay::OwnRestart2: return booked("own_restart2", own_restart_play2());
+    case ModePlay::OpponentRestart: return booked("opponent_restart", opponent_restart_play());
+    default: return booked("play_on", play_on_play());
     }
 }
 
@@ -82,8 +83,8 @@ bool MyAgent::choose_by_play_mode()
 bool MyAgent::before_kick_off_play()
 {
     Vector p = home();
-    if (vec_length(p - world.self.pos) <= 1) return look_ball();
-    return move(p);
+    if (vec_length(p - world.self.pos) <= 1) return booked("face_centre", look_ball());
+    return booked("move_home", move(p));
 }
 
 bool MyAgent::own_restart_play()
@@ -98,13 +99,13 @@ bool MyAgent::own_restart_play2() { return restart_play(Vector(50, 5)); }
 
 bool MyAgent::restart_play(const Vector& kick_target)
 {
-    if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
+    if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     if (restarter()) {
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
             restart_taker = true;
-            return restart_kick(kick_target);
+            return booked("restart_kick", restart_kick(kick_target));
         }
-        return dash_to(ball_pos, dash_power(17.5, 35));
+        return booked("go_to_restart", dash_to(ball_pos, dash_power(17.5, 35)));
     }
     if (is_offside()) return run_back_onside(17.5, 50);
     return keep_place();
@@ -126,24 +127,24 @@ bool MyAgent::restart_kick(const Vector& target)
 
 bool MyAgent::opponent_restart_play()
 {
-    if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
+    if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     if (is_offside()) return run_back_onside(17.5, 50);
     Vector p = home();
-    if (mark(p)) return true;
+    if (booked("mark", mark(p))) return true;
     return keep_place();
 }
 
 bool MyAgent::run_back_onside(double min_power, double max_power)
 {
-    return dash_to(Vector(-52.5, world.self.pos.y), dash_power(min_power, max_power));
+    return booked("run_back_onside", dash_to(Vector(-52.5, world.self.pos.y), dash_power(min_power, max_power)));
 }
 
 bool MyAgent::keep_place()
 {
     Vector p = home();
     double to_ball = vec_length(world.ball.pos - world.self.pos);
-    if (vec_length(p - world.self.pos) > 0.1 * to_ball) return dash_to(p, dash_power(17.5, 35));
-    return look_ball();
+    if (vec_length(p - world.self.pos) > 0.1 * to_ball) return booked("keep_place", dash_to(p, dash_power(17.5, 35)));
+    return booked("face_ball", look_ball());
 }
 
 Vector MyAgent::home() { return goalie ? goalie_position() : position(0); }

@@ -6,7 +6,7 @@
 
 bool MyAgent::play_on_play()
 {
-    if (!world.self.known_pos() || !world.ball.known_pos()) return look_ball();
+    if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     // Straight after taking an own restart the ball is not this player's.
     if (restart_taker) return goalie ? keep_place() : no_ball_play();
     if (goalie) return goalie_play();
@@ -25,18 +25,18 @@ bool MyAgent::goalie_play()
 
     if (is_catchable()) {
         effector.set(CMD_CATCH, normalize_angle(vec_dir(b - self_pos) - world.self.angle_body), 0);
-        return true;
+        return booked("goalie_catch", true);
     }
-    if (d_ball < sp->kickable_area) return StrongClear(Vector(52.5, 0), 100);
-    if ((nearest(false) || receiver(false)) && dash_to_ball(dash_power(35, 100))) return true;
+    if (d_ball < sp->kickable_area) return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
+    if ((nearest(false) || receiver(false)) && booked("goalie_chase", dash_to_ball(dash_power(35, 100)))) return true;
 
     Vector g = goalie_position();
-    if (vec_length(g - self_pos) <= 0.1 * d_ball) return look_ball();
-    if (b.x > 0) return dash_to0(g, dash_power(0, 30));
-    if (b.x > -20) return dash_to0(g, dash_power(35, 50));
-    if (b.x > -45) return dash_to(g, dash_power(35, 70));
+    if (vec_length(g - self_pos) <= 0.1 * d_ball) return booked("face_ball", look_ball());
+    if (b.x > 0) return booked("goalie_place", dash_to0(g, dash_power(0, 30)));
+    if (b.x > -20) return booked("goalie_place", dash_to0(g, dash_power(35, 50)));
+    if (b.x > -45) return booked("goalie_place", dash_to(g, dash_power(35, 70)));
     // Deep in the own half the keeper holds its ground: no command.
-    return true;
+    return booked("goalie_hold", true);
 }
 
 // ---------------------------------------------------------------------------
@@ -70,11 +70,11 @@ bool MyAgent::kick_play()
 {
     KickChoice c = kick_choice(world.ball.pos, world.self.pos.y, w_side());
     switch (c.kind) {
-    case KickChoice::CutBack: return kick_to_forward(c.target);
-    case KickChoice::Clear: return StrongClear(c.target, 100);
-    case KickChoice::Forward: return StrongForward(c.target, 100);
-    case KickChoice::Pass: return StrongPass2(c.target, 100);
-    default: return shoot_or_centering();
+    case KickChoice::CutBack: return booked("cut_back", kick_to_forward(c.target));
+    case KickChoice::Clear: return booked("clear", StrongClear(c.target, 100));
+    case KickChoice::Forward: return booked("kick_forward", StrongForward(c.target, 100));
+    case KickChoice::Pass: return booked("pass", StrongPass2(c.target, 100));
+    default: return booked("shoot_or_cross", shoot_or_centering());
     }
 }
 
@@ -93,34 +93,37 @@ bool MyAgent::no_ball_play()
     const Vector& self_pos = world.self.pos;
     const Vector& b = world.ball.pos;
 
-    if (attacking_run()) return true;
-    if (mark(p)) return true;
+    if (booked("attacking_run", attacking_run())) return true;
+    if (booked("mark", mark(p))) return true;
     // Defensive recovery and attacking support: hurry back to the place.
-    if (b.x <= -20 && p.x <= -10 && dist2(p, self_pos) > 36 && dash_to(p, ball_vel, dash_power(60, 100)))
+    if (b.x <= -20 && p.x <= -10 && dist2(p, self_pos) > 36 &&
+        booked("recover", dash_to(p, ball_vel, dash_power(60, 100))))
         return true;
-    if (b.x >= 20 && p.x >= 10 && dist2(p, self_pos) > 36 && dash_to(p, ball_vel, dash_power(70, 100)))
+    if (b.x >= 20 && p.x >= 10 && dist2(p, self_pos) > 36 &&
+        booked("support", dash_to(p, ball_vel, dash_power(70, 100))))
         return true;
-    if (vec_length(p - self_pos) <= 0.1 * vec_length(b - self_pos)) return look_ball();
+    if (vec_length(p - self_pos) <= 0.1 * vec_length(b - self_pos)) return booked("face_ball", look_ball());
 
     // A free place: nobody of the team within 10 m of it.
     if (in_view_cone(p)) {
         int k = ClosestTeammateTo(p);
-        if (k != -1 && vec_length(world.teammates[k].pos - p) > 10 && dash_to(p, ball_vel, dash_power(35, 80)))
+        if (k != -1 && vec_length(world.teammates[k].pos - p) > 10 &&
+            booked("free_place", dash_to(p, ball_vel, dash_power(35, 80))))
             return true;
     }
-    if (spacing_play()) return true;
-    if (dash_to(p, ball_vel, dash_power(17.5, 45))) return true;
+    if (booked("spacing", spacing_play())) return true;
+    if (booked("to_place", dash_to(p, ball_vel, dash_power(17.5, 45)))) return true;
     // The run planner found no run (the place drifts off the field with the
     // ball): walk there directly.
-    return dash_to(p, dash_power(17.5, 45));
+    return booked("to_place", dash_to(p, dash_power(17.5, 45)));
 }
 
 bool MyAgent::rest_play()
 {
     if (chase_ball) {
-        if (world.stamina < sp->stamina_max / 3) return look_ball();
+        if (world.stamina < sp->stamina_max / 3) return booked("rest", look_ball());
     } else if (dist2(ball_pos, my_pos) > 625 && world.stamina < sp->stamina_max * 0.5) {
-        return look_ball();
+        return booked("rest", look_ball());
     }
     return false;
 }
@@ -141,9 +144,9 @@ bool MyAgent::mate_has_ball()
 bool MyAgent::chase_play()
 {
     if (restart_taker || mate_has_ball() || !receiver(true)) return false;
-    if (delay()) return true;
+    if (booked("delay", delay())) return true;
     if (world.time > mate_chase_until) {
-        if (dash_to_ball(dash_power(80, 100))) {
+        if (booked("chase", dash_to_ball(dash_power(80, 100)))) {
             chase_ball = true;
             return true;
         }

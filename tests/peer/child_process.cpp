@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +61,17 @@ bool ChildProcess::start(const std::string& program, const std::vector<std::stri
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // An extra entry replaces an inherited one of the same name.
+    auto overridden = [&](const char* entry) {
+        for (const std::string& e : extra_env) {
+            size_t eq = e.find('=');
+            if (eq != std::string::npos && std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
+        }
+        return false;
+    };
     std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    for (char** e = environ; *e != nullptr; ++e)
+        if (!overridden(*e)) envp.push_back(*e);
     for (const std::string& e : extra_env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 

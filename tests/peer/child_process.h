@@ -24,7 +24,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts program with args; extra_env entries ("NAME=value") are added to
-    // the inherited environment.
+    // the inherited environment, replacing inherited entries of that name.
     bool start(const std::string& program, const std::vector<std::string>& args,
                const std::vector<std::string>& extra_env = {});
     // Waits up to timeout_ms for the child to end.
