@@ -1,5 +1,6 @@
-// A short real match of the team against itself on the stock server, judged
-// from the server's own text log. Skipped when the server is not installed.
+// A short real match of the team against itself on the stock server, with
+// say messages long enough for the team talk, judged from the server's own
+// text log. Skipped when the server is not installed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,6 +55,8 @@ struct TextLog {
     std::set<PlayerId> connected;
     std::map<Step, std::map<PlayerId, int>> body;  // steps from the first kick-off on
     bool time_over = false;
+    int world_status = 0;   // team talk heard by the server, by kind
+    int pass_requests = 0;
 };
 
 TextLog read_text_log(const std::string& path)
@@ -78,6 +81,8 @@ TextLog read_text_log(const std::string& path)
         TextLog::PlayerId who(r[1], std::stoi(r[2]));
         std::string msg = r[3];
         if (msg.rfind("(init", 0) == 0) log.connected.insert(who);
+        if (msg.rfind("(say " + who.first + " ws ", 0) == 0) ++log.world_status;
+        if (msg.rfind("(say " + who.first + " ps ", 0) == 0) ++log.pass_requests;
         if (kicked_off && !log.time_over) log.body[step][who] += body_commands(msg);
     }
     return log;
@@ -88,7 +93,8 @@ TEST(RealMatch, TwoShortHalvesOnTheStockServerKeepOneBodyCommandPerStep)
     if (!server_on_path()) GTEST_SKIP() << "rcssserver is not on PATH";
     ChildProcess demo;
     std::string logs = demo.dir + "/logs";
-    ASSERT_TRUE(demo.start(REPO_DIR "/demo.sh", {"-H", "10", "-o", logs, "-l", "alpha", "-r", "beta"},
+    ASSERT_TRUE(demo.start(REPO_DIR "/demo.sh",
+                           {"-H", "10", "-o", logs, "-l", "alpha", "-r", "beta", "--", "server::say_msg_size=512"},
                            {std::string("PLAYER_BIN=") + PLAYER_BIN}));
     ASSERT_TRUE(demo.wait(120000)) << "the match did not end";
     EXPECT_EQ(demo.exit_code(), 0) << demo.err();
@@ -103,6 +109,8 @@ TEST(RealMatch, TwoShortHalvesOnTheStockServerKeepOneBodyCommandPerStep)
     EXPECT_EQ(log.connected.size(), 22u);
     EXPECT_TRUE(log.time_over);
     ASSERT_GE(log.body.size(), 200u);  // two halves of 100 cycles, and stoppages
+    EXPECT_GT(log.world_status, 0);
+    EXPECT_GT(log.pass_requests, 0);
 
     // A step in which several players' commands came twice is a hiccup of
     // the loaded machine or of the server's clock (the commands of one cycle
