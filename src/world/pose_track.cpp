@@ -10,14 +10,11 @@
 
 namespace {
 
-// What the motion model leaves out of the own box, per metre moved: the
-// server's movement noise (up to player_rand of the speed on each axis,
-// taken with a fifth more for the noise of the speed it scales with) and the
-// sensed velocity's direction (truncated to a degree, turned by a face
-// direction known to about as much).
-constexpr double DIRECTION_SLACK = 3 * DEG2RAD;
-// and per cycle: the sensed speed's rounding.
+// What the motion model leaves out of the own box, per cycle: the rounding
+// of the sensed speed.
 constexpr double SPEED_SLACK = 0.01;
+// The sensed velocity's direction is truncated to a whole degree.
+constexpr double SENSED_DIR_ERR = 1.0;
 // The face direction's widening per cycle on top of the turn model's.
 constexpr double FACE_SLACK = 0.05;
 
@@ -25,6 +22,18 @@ constexpr double FACE_SLACK = 0.05;
 // the agent held was wider still.
 constexpr double MAX_FIX_ERR = 5.0;
 constexpr double MAX_FACE_ERR = 10.0;
+
+// The error of a predicted displacement, per metre of it, on each axis: the
+// server's movement noise (up to player_rand of the speed on each axis,
+// taken with a fifth more for the noise of the speed it scales with), and
+// the chord by which the direction of the sensed velocity may be off (its
+// own truncation and the face direction it was turned by).
+double path_slack(double face_err)
+{
+    double dir_err = SENSED_DIR_ERR + (std::isfinite(face_err) && face_err >= 0 ? face_err : 180);
+    dir_err = dir_err < 180 ? dir_err : 180;
+    return sp->player_rand * 1.2 + 2 * std::sin(dir_err / 2 * DEG2RAD);
+}
 
 bool finite_box(const MovableObject& o)
 {
@@ -42,10 +51,11 @@ PosePrior WorldModel::predict_pose()
 
     // Dead reckoning since the last visual message: the box grows by the
     // noise of the path moved, so that it keeps holding the truth.
-    const int cycles = time - track.time;
+    // In wide arithmetic: the clock is the server's number, any int.
+    const double cycles = static_cast<double>(time) - track.time;
     const double moved = vec_length(self.pos - track.pos);
-    const double margin =
-        moved * (sp->player_rand * 1.2 + DIRECTION_SLACK) + SPEED_SLACK * cycles;
+    const double margin = moved * path_slack(self.angle_body_err + self.angle_neck_err) +
+                          SPEED_SLACK * cycles;
     self.pos_err = self.pos_err + Vector(margin, margin);
     // A clock that did not advance (a stopped match) moves nobody: the
     // box then also covers the place the motion model moved from.

@@ -12,12 +12,13 @@
 // polygon for each half, drops the halves where the polygon is empty and
 // collects the bounding box of what is left at the finest halves. Every
 // step only ever over-approximates the set, so the box holds the truth
-// whenever the observations do.
+// whenever the observations do. The polygons themselves are pose_set's.
 
 #include "world/refine.h"
 
 #include <cmath>
 
+#include "world/pose_set.h"
 #include "world/seeinfo.h"
 #include "world/seen.h"
 #include "world/types.h"
@@ -44,240 +45,26 @@ constexpr double LEAF_WIDTH = 1.0 / 64;
 constexpr double COARSE_WIDTH = 8.0;
 // Bound on the polygon tests of one message. Past it every tested interval
 // is taken whole: coarser, never wrong.
-constexpr int MAX_TESTS = 600;
+constexpr int MAX_TESTS = 400;
 
-constexpr int MAX_MARKS = MAX_SEEN_FLAGS + MAX_SEEN_GOALS;
-constexpr int MAX_VERTS = 48;
 constexpr int MAX_PIECES = 64;
-
-// A flag or goal: its position, the true-distance interval and the
-// direction interval relative to the face, the latter as unit vectors of
-// its ends and middle and the cosine and sine of its half-width.
-struct Mark {
-    Vector f;
-    double r_lo, r_hi;
-    Vector u_lo, u_hi, u_mid;
-    double c_half, s_half;
-};
-
-// A line: which one, on which side of it the player stands, the interval of
-// the distance along the face ray, and the angle from the face to the
-// line's normal as one or two intervals within (-90, 90).
-struct LineObs {
-    int side;
-    bool inside;
-    bool has_dist;
-    double d_lo, d_hi;
-    int n_s;
-    double s_lo[2], s_hi[2];
-};
-
-struct Problem {
-    Mark marks[MAX_MARKS];
-    int n_marks = 0;
-    LineObs lines[2];
-    int n_lines = 0;
-};
-
-struct Poly {
-    int n = 0;
-    Vector v[MAX_VERTS];
-};
-
-struct Box {
-    double x0, x1, y0, y1;
-};
-
-// Keeps the part of *poly with a*x + b*y <= c, using *spare for the result
-// and swapping the two when the cut changed anything. A cut that would
-// overflow the buffer is skipped: the polygon stays a superset. False when
-// nothing is left.
-bool clip(Poly*& poly, Poly*& spare, double a, double b, double c)
-{
-    const Poly& in = *poly;
-    double d[MAX_VERTS];
-    bool any_in = false, any_out = false;
-    for (int i = 0; i < in.n; i++) {
-        d[i] = a * in.v[i].x + b * in.v[i].y - c;
-        if (d[i] <= 0)
-            any_in = true;
-        else
-            any_out = true;
-    }
-    if (!any_out)
-        return true;
-    if (!any_in)
-        return false;
-    if (in.n + 1 > MAX_VERTS)
-        return true;
-    Poly& out = *spare;
-    out.n = 0;
-    int prev = in.n - 1;
-    for (int i = 0; i < in.n; prev = i, i++) {
-        const bool in_prev = d[prev] <= 0, in_cur = d[i] <= 0;
-        if (in_prev != in_cur) {
-            const Vector& p = in.v[prev];
-            const Vector& q = in.v[i];
-            const double t = d[prev] / (d[prev] - d[i]);
-            out.v[out.n++] = Vector(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t);
-        }
-        if (in_cur)
-            out.v[out.n++] = in.v[i];
-    }
-    Poly* t = poly;
-    poly = spare;
-    spare = t;
-    return true;
-}
-
-Vector rotated(Vector u, double c, double s)
-{
-    return Vector(c * u.x - s * u.y, s * u.x + c * u.y);
-}
-
-// Angle from the face to the normal of a line, towards the line from the
-// player's side of it.
-double line_normal(int side, bool inside)
-{
-    switch (side) {
-    case 0: return inside ? 180 : 0;   // left goal line
-    case 1: return inside ? -90 : 90;  // top touch line
-    case 2: return inside ? 0 : 180;   // right goal line
-    default: return inside ? 90 : -90; // bottom touch line
-    }
-}
-
-// The range of the angle s from the face to a line's normal over the face
-// interval [ta, tb]: false when no s of the observation lies in it.
-bool line_s_range(const LineObs& l, double ta, double tb, double& s0, double& s1)
-{
-    const double lo = normalize_angle(line_normal(l.side, l.inside) - tb);
-    const double hi = lo + (tb - ta);
-    bool any = false;
-    for (int k = 0; k < l.n_s; k++) {
-        const double a = lo > l.s_lo[k] ? lo : l.s_lo[k];
-        const double b = hi < l.s_hi[k] ? hi : l.s_hi[k];
-        if (a > b)
-            continue;
-        s0 = any && s0 < a ? s0 : a;
-        s1 = any && s1 > b ? s1 : b;
-        any = true;
-    }
-    return any;
-}
-
-// The strip of positions a line allows over the face interval, clipped into
-// poly. The perpendicular distance is the distance along the ray times the
-// cosine of s.
-bool clip_line(const LineObs& l, double ta, double tb, Poly*& poly, Poly*& spare)
-{
-    double s0 = 0, s1 = 0;
-    if (!line_s_range(l, ta, tb, s0, s1))
-        return false;
-    if (!l.has_dist)
-        return true;
-    const double a0 = std::fabs(s0), a1 = std::fabs(s1);
-    const double c_min = std::cos((a0 > a1 ? a0 : a1) * DEG2RAD);
-    const double c_max = (s0 <= 0 && s1 >= 0) ? 1.0 : std::cos((a0 < a1 ? a0 : a1) * DEG2RAD);
-    const double e_lo = l.d_lo * c_min, e_hi = l.d_hi * c_max;
-
-    // The line's coordinate and the sign towards the field.
-    const bool vertical = l.side == 0 || l.side == 2;
-    const double c0 = l.side == 0 ? -HALF_LENGTH : l.side == 2 ? HALF_LENGTH
-                    : l.side == 1 ? -HALF_WIDTH : HALF_WIDTH;
-    const double g = (l.side == 0 || l.side == 1) ? 1 : -1;
-    const double k = l.inside ? g : -g;
-    double lo = c0 + k * e_lo, hi = c0 + k * e_hi;
-    if (lo > hi) {
-        const double t = lo;
-        lo = hi;
-        hi = t;
-    }
-    const double a = vertical ? 1 : 0, b = vertical ? 0 : 1;
-    return clip(poly, spare, a, b, hi) && clip(poly, spare, -a, -b, -lo);
-}
-
-// The sector of a flag widened over the face interval, as four half-planes
-// of the position p: between the two extreme bearings, beyond the inner
-// chord and within the outer tangent.
-bool clip_mark(const Mark& m, double ca, double sa, double cb, double sb, double cm, double sm,
-               double ch, double sh, Poly*& poly, Poly*& spare)
-{
-    const Vector lo = rotated(m.u_lo, ca, sa);
-    const Vector hi = rotated(m.u_hi, cb, sb);
-    const Vector mid = rotated(m.u_mid, cm, sm);
-    const double cos_half = ch * m.c_half - sh * m.s_half;
-    const Vector& f = m.f;
-    // perp(u) = (-u.y, u.x): the bearing of f - p lies counter-clockwise of
-    // lo and clockwise of hi.
-    if (!clip(poly, spare, -lo.y, lo.x, -lo.y * f.x + lo.x * f.y))
-        return false;
-    if (!clip(poly, spare, hi.y, -hi.x, hi.y * f.x - hi.x * f.y))
-        return false;
-    const double mf = mid.x * f.x + mid.y * f.y;
-    if (!clip(poly, spare, mid.x, mid.y, mf - m.r_lo * cos_half))
-        return false;
-    return clip(poly, spare, -mid.x, -mid.y, m.r_hi - mf);
-}
-
-// The polygon of positions over the face interval [ta, tb], cut from the
-// parent's; false when it is empty.
-bool node_set(const Problem& pb, double ta, double tb, const Poly& parent, Poly& out)
-{
-    Poly tmp;
-    out.n = parent.n;
-    for (int i = 0; i < parent.n; i++)
-        out.v[i] = parent.v[i];
-    Poly* poly = &out;
-    Poly* spare = &tmp;
-    bool ok = true;
-    for (int i = 0; ok && i < pb.n_lines; i++)
-        ok = clip_line(pb.lines[i], ta, tb, poly, spare);
-    if (!ok)
-        return false;
-    const double ca = std::cos(ta * DEG2RAD), sa = std::sin(ta * DEG2RAD);
-    const double cb = std::cos(tb * DEG2RAD), sb = std::sin(tb * DEG2RAD);
-    const double tm = (ta + tb) / 2, th = (tb - ta) / 2;
-    const double cm = std::cos(tm * DEG2RAD), sm = std::sin(tm * DEG2RAD);
-    const double ch = std::cos(th * DEG2RAD), sh = std::sin(th * DEG2RAD);
-    for (int i = 0; ok && i < pb.n_marks; i++)
-        ok = clip_mark(pb.marks[i], ca, sa, cb, sb, cm, sm, ch, sh, poly, spare);
-    if (ok && poly != &out) {
-        out.n = poly->n;
-        for (int i = 0; i < poly->n; i++)
-            out.v[i] = poly->v[i];
-    }
-    return ok;
-}
-
-Box bounds(const Poly& p)
-{
-    Box b{p.v[0].x, p.v[0].x, p.v[0].y, p.v[0].y};
-    for (int i = 1; i < p.n; i++) {
-        b.x0 = p.v[i].x < b.x0 ? p.v[i].x : b.x0;
-        b.x1 = p.v[i].x > b.x1 ? p.v[i].x : b.x1;
-        b.y0 = p.v[i].y < b.y0 ? p.v[i].y : b.y0;
-        b.y1 = p.v[i].y > b.y1 ? p.v[i].y : b.y1;
-    }
-    return b;
-}
 
 enum Order { LEFT_FIRST, RIGHT_FIRST, PRUNED };
 
 // What the search has found so far: the box of the positions, and per
 // face piece the face range.
 struct Search {
-    const Problem* pb = nullptr;
+    const PoseProblem* pb = nullptr;
     int tests = 0;
     bool any = false;
-    Box box{0, 0, 0, 0};
+    PoseBounds box{0, 0, 0, 0};
     bool piece_any = false;
     double t0 = 0, t1 = 0;
     Order order = PRUNED;
     bool done = false;
 };
 
-void add_leaf(Search& s, const Box& b, double ta, double tb)
+void add_leaf(Search& s, const PoseBounds& b, double ta, double tb)
 {
     if (!s.any) {
         s.box = b;
@@ -302,15 +89,15 @@ void add_leaf(Search& s, const Box& b, double ta, double tb)
 // LEFT_FIRST or RIGHT_FIRST it stops at the first leaf (an end of the face
 // range); PRUNED skips an interval that can neither widen the box nor the
 // face range found so far.
-void explore(Search& s, double ta, double tb, const Poly& parent)
+void explore(Search& s, double ta, double tb, const PosePolygon& parent)
 {
     if (s.done)
         return;
-    Poly p;
+    PosePolygon p;
     s.tests++;
-    if (!node_set(*s.pb, ta, tb, parent, p))
+    if (!pose_polygon(*s.pb, ta, tb, parent, p))
         return;
-    const Box b = bounds(p);
+    const PoseBounds b = pose_bounds(p);
     const bool leaf = tb - ta <= LEAF_WIDTH || s.tests >= MAX_TESTS;
     if (leaf) {
         add_leaf(s, b, ta, tb);
@@ -376,11 +163,11 @@ Range face_hull(Range* r, int n)
 // The observations of the message, with the side of each line taken from
 // inside (a single line: inside the field; of two, the nearer one is where
 // the face ray enters the field, so the player stands beyond it).
-int build_problem(const SeenObjects& seen, Problem& pb)
+int build_problem(const SeenObjects& seen, PoseProblem& pb)
 {
     pb.n_marks = 0;
     const int n_goals = seen.n_goals < MAX_SEEN_GOALS ? seen.n_goals : MAX_SEEN_GOALS;
-    for (int i = 0; i < n_goals + MAX_SEEN_FLAGS && pb.n_marks < MAX_MARKS; i++) {
+    for (int i = 0; i < n_goals + MAX_SEEN_FLAGS && pb.n_marks < POSE_MAX_MARKS; i++) {
         Vector f;
         double dist, dist_err, dir, dir_err;
         if (i < n_goals) {
@@ -402,7 +189,7 @@ int build_problem(const SeenObjects& seen, Problem& pb)
         if (dist == -1 || dir == UNKNOWN_ANGLE || !(dist_err >= 0) || !(dir_err >= 0) ||
             dir_err > 1)
             continue;
-        Mark& m = pb.marks[pb.n_marks++];
+        PoseMark& m = pb.marks[pb.n_marks++];
         m.f = f;
         m.r_lo = dist - dist_err - DIST_SLACK;
         m.r_lo = m.r_lo > 0 ? m.r_lo : 0;
@@ -426,7 +213,7 @@ int build_problem(const SeenObjects& seen, Problem& pb)
         if (l.side < 0 || l.side > 3 || l.dir == UNKNOWN_ANGLE || !(l.dir_err >= 0) ||
             l.dir_err > 1)
             continue;
-        LineObs& o = pb.lines[pb.n_lines++];
+        PoseLine& o = pb.lines[pb.n_lines++];
         o.side = l.side;
         o.inside = true;
         o.has_dist = l.dist != -1 && l.dist_err >= 0;
@@ -464,37 +251,28 @@ int build_problem(const SeenObjects& seen, Problem& pb)
     return 2;
 }
 
-// The face pieces to test: the first line's intervals, or the whole circle;
-// cut to the prior's face interval when one is given.
-int face_pieces(const Problem& pb, const PosePrior* prior, Range* out)
+// The face pieces to test: the first line's intervals; without a line the
+// prior's face interval, or else the whole circle. The predicted face only
+// stands in for a missing line: the turn model cannot tell a turn that
+// reached the server too late, and a wrong face interval that still overlaps
+// the line's would bias the set without emptying it.
+int face_pieces(const PoseProblem& pb, const PosePrior* prior, Range* out)
 {
-    Range base[4];
+    Range base[2];
     int nb = 0;
     if (pb.n_lines > 0) {
-        const LineObs& l = pb.lines[0];
+        const PoseLine& l = pb.lines[0];
         const double n = line_normal(l.side, l.inside);
         for (int k = 0; k < l.n_s; k++)
             base[nb++] = Range{n - l.s_hi[k], n - l.s_lo[k]};
+    } else if (prior && prior->face_valid && prior->face_err < 180) {
+        base[nb++] = Range{prior->face - prior->face_err, prior->face + prior->face_err};
     } else {
         base[nb++] = Range{-180, 180};
     }
     int n = 0;
     for (int i = 0; i < nb; i++) {
-        Range r = base[i];
-        // The predicted face only stands in for a missing line: the turn
-        // model cannot tell a turn that reached the server too late, and a
-        // wrong face interval that still overlaps the line's would bias
-        // the set without emptying it.
-        if (prior && prior->face_valid && prior->face_err < 180 && pb.n_lines == 0) {
-            // The prior's interval shifted by whole turns next to r.
-            const double c = (r.lo + r.hi) / 2;
-            const double pf = c + normalize_angle(prior->face - c);
-            const double lo = pf - prior->face_err, hi = pf + prior->face_err;
-            r.lo = r.lo > lo ? r.lo : lo;
-            r.hi = r.hi < hi ? r.hi : hi;
-            if (r.lo > r.hi)
-                continue;
-        }
+        const Range r = base[i];
         const int parts = static_cast<int>(std::ceil((r.hi - r.lo) / COARSE_WIDTH - 1e-9));
         const int k = parts < 1 ? 1 : parts;
         for (int j = 0; j < k && n < MAX_PIECES; j++)
@@ -505,10 +283,10 @@ int face_pieces(const Problem& pb, const PosePrior* prior, Range* out)
 
 // One full search under the given prior (or none): the box of positions and
 // the face hull. False when the set is empty.
-bool search_set(Problem& pb, int hypotheses, const PosePrior* prior, Search& s, Range* found,
+bool search_set(PoseProblem& pb, int hypotheses, const PosePrior* prior, Search& s, Range* found,
                 int& n_found)
 {
-    Poly start;
+    PosePolygon start;
     double x0 = -WORLD_X, x1 = WORLD_X, y0 = -WORLD_Y, y1 = WORLD_Y;
     if (prior && prior->valid) {
         x0 = prior->x - prior->x_err > x0 ? prior->x - prior->x_err : x0;
@@ -559,7 +337,7 @@ bool search_set(Problem& pb, int hypotheses, const PosePrior* prior, Search& s, 
 
 RefineResult refine_pose(const SeenObjects& seen, const PosePrior& prior, PoseBox& out)
 {
-    Problem pb;
+    PoseProblem pb;
     const int hypotheses = build_problem(seen, pb);
     if (pb.n_marks == 0 && pb.n_lines == 0)
         return REFINE_NOTHING;
@@ -571,7 +349,9 @@ RefineResult refine_pose(const SeenObjects& seen, const PosePrior& prior, PoseBo
     if (prior.valid || prior.face_valid)
         ok = search_set(pb, hypotheses, &prior, s, found, n_found);
     if (!ok) {
+        // The observations alone, within what is left of the test budget.
         Search fresh;
+        fresh.tests = s.tests;
         s = fresh;
         ok = search_set(pb, hypotheses, nullptr, s, found, n_found);
     }

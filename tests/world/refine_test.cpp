@@ -187,46 +187,51 @@ TEST(RefinePose, NothingToRefineWith)
     EXPECT_EQ(refine_pose(seen, prior, box), REFINE_NOTHING);
 }
 
-// Beyond the corner, looking along the goal line away from the field: no
-// line in view, only flags. They fix the pose; one of them alone does not,
-// but narrows a trusted prediction.
+// Beyond a corner, looking away from the field: no line in view, only
+// flags. They fix the pose; one of them alone does not, but narrows a
+// trusted prediction (also one whose face interval wraps round 180).
 TEST(RefinePose, FlagsWithoutLine)
 {
     use_default_params();
     WorldModel wm;
     wm.init(LEFT, "alpha", 2);
-    const Vector pos(55, -37);
-    const double face = 3;
-    const SeenObjects seen = seen_from(wm, pos, face, 90);
-    ASSERT_EQ(seen.n_lines, 0);
-    ASSERT_GE(named_landmarks(seen), 2);
+    struct Scene {
+        Vector pos;
+        double face;
+    } scenes[] = {{Vector(55, -37), 3}, {Vector(-55, 37), 179.6}};
+    for (const Scene& sc : scenes) {
+        SCOPED_TRACE(sc.face);
+        const SeenObjects seen = seen_from(wm, sc.pos, sc.face, 90);
+        ASSERT_EQ(seen.n_lines, 0);
+        ASSERT_GE(named_landmarks(seen), 2);
 
-    PoseBox box;
-    ASSERT_EQ(refine_pose(seen, PosePrior(), box), REFINE_FIXED);
-    EXPECT_TRUE(holds(box, pos, face));
-    EXPECT_LT(box.x_err, 0.5);
-    EXPECT_LT(box.y_err, 0.5);
-    EXPECT_LT(box.face_err, 1.5);
+        PoseBox box;
+        ASSERT_EQ(refine_pose(seen, PosePrior(), box), REFINE_FIXED);
+        EXPECT_TRUE(holds(box, sc.pos, sc.face));
+        EXPECT_LT(box.x_err, 0.5);
+        EXPECT_LT(box.y_err, 0.5);
+        EXPECT_LT(box.face_err, 1.5);
 
-    SeenObjects one = seen;
-    one.n_goals = 0;
-    one.n_flags = 1;
-    PoseBox alone;
-    ASSERT_EQ(refine_pose(one, PosePrior(), alone), REFINE_FIXED);
-    EXPECT_GT(alone.x_err, 5);  // an arc round the flag
+        SeenObjects one = seen;
+        one.n_goals = 0;
+        one.n_flags = 1;
+        PoseBox alone;
+        ASSERT_EQ(refine_pose(one, PosePrior(), alone), REFINE_FIXED);
+        EXPECT_GT(alone.x_err, 5);  // an arc round the flag
 
-    PosePrior prior;
-    prior.valid = true;
-    prior.x = pos.x + 0.2;
-    prior.y = pos.y - 0.1;
-    prior.x_err = prior.y_err = 0.5;
-    prior.face_valid = true;
-    prior.face = face + 1;
-    prior.face_err = 2;
-    PoseBox narrowed;
-    ASSERT_EQ(refine_pose(one, prior, narrowed), REFINE_FIXED);
-    EXPECT_TRUE(holds(narrowed, pos, face));
-    EXPECT_LT(narrowed.x_err * narrowed.y_err, prior.x_err * prior.y_err * 0.8);
+        PosePrior prior;
+        prior.valid = true;
+        prior.x = sc.pos.x + 0.2;
+        prior.y = sc.pos.y - 0.1;
+        prior.x_err = prior.y_err = 0.5;
+        prior.face_valid = true;
+        prior.face = normalize_angle(sc.face + 1);
+        prior.face_err = 2;
+        PoseBox narrowed;
+        ASSERT_EQ(refine_pose(one, prior, narrowed), REFINE_FIXED);
+        EXPECT_TRUE(holds(narrowed, sc.pos, sc.face));
+        EXPECT_LT(narrowed.x_err * narrowed.y_err, prior.x_err * prior.y_err * 0.8);
+    }
 }
 
 // Through the world model: a right-side player's own frame, then dead
