@@ -105,7 +105,9 @@ bool MyAgent::restart_play(const Vector& kick_target)
             restart_taker = true;
             return booked("restart_kick", restart_kick(kick_target));
         }
-        return booked("go_to_restart", dash_to(ball_pos, dash_power(17.5, 35)));
+        // The taker hurries: every cycle it walks is a cycle the other
+        // team has to set up, and a restart rarely finds it short of stamina.
+        return booked("go_to_restart", dash_to(ball_pos, dash_power(17.5, 100)));
     }
     if (is_offside()) return run_back_onside(17.5, 50);
     return keep_place();

@@ -161,6 +161,16 @@ TEST_F(PlayOn, TheRestartTakerLeavesTheBallToOthers)
     EXPECT_FALSE(a.restart_taker);
 }
 
+TEST_F(PlayOn, TheRestartTakerRunsToTheBallAtFullPower)
+{
+    a.world.play_mode = PM_KickOff_L;
+    a.world.stamina = sp->stamina_max;
+    a.world.self.pos = Vector(-6, 0);
+    place_ball(Vector(0, 0), Vector(0, 0));
+    ASSERT_EQ(decide(), CMD_DASH);
+    EXPECT_DOUBLE_EQ(100, a.effector.first_arg);
+}
+
 TEST_F(PlayOn, OfTwoPlayersWithTheBallInReachTheNearerPlaysIt)
 {
     a.world.self.pos = Vector(10, 0);
