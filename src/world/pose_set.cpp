@@ -163,9 +163,14 @@ bool pose_polygon(const PoseProblem& pb, double ta, double tb, const PosePolygon
         return false;
     const double ca = std::cos(ta * DEG2RAD), sa = std::sin(ta * DEG2RAD);
     const double cb = std::cos(tb * DEG2RAD), sb = std::sin(tb * DEG2RAD);
-    const double tm = (ta + tb) / 2, th = (tb - ta) / 2;
-    const double cm = std::cos(tm * DEG2RAD), sm = std::sin(tm * DEG2RAD);
-    const double ch = std::cos(th * DEG2RAD), sh = std::sin(th * DEG2RAD);
+    // The middle direction bisects the two ends (the interval is well below
+    // a half-turn); the half-width's cosine and sine are the half-lengths
+    // of the sum and the difference of the two unit vectors.
+    const double mx = ca + cb, my = sa + sb;
+    const double len = std::sqrt(mx * mx + my * my);
+    const double cm = mx / len, sm = my / len;
+    const double ch = len / 2;
+    const double sh = std::sqrt((cb - ca) * (cb - ca) + (sb - sa) * (sb - sa)) / 2;
     for (int i = 0; ok && i < pb.n_marks; i++)
         ok = clip_mark(pb.marks[i], ca, sa, cb, sb, cm, sm, ch, sh, poly, spare);
     if (ok && poly != &out) {

@@ -314,16 +314,20 @@ bool search_set(PoseProblem& pb, int hypotheses, const PosePrior* prior, Search&
         const int n = face_pieces(pb, prior, pieces);
         for (int i = 0; i < n && n_found < MAX_PIECES; i++) {
             s.piece_any = false;
-            const Order orders[3] = {LEFT_FIRST, RIGHT_FIRST, PRUNED};
-            for (Order o : orders) {
-                s.order = o;
-                s.done = false;
-                explore(s, pieces[i].lo, pieces[i].hi, start);
-                if (!s.piece_any)
-                    break;
-            }
-            if (s.piece_any)
-                found[n_found++] = Range{s.t0, s.t1};
+            // The two ends of the piece's face range first; then the range
+            // between them, where whatever cannot widen the box is skipped.
+            s.done = false;
+            s.order = LEFT_FIRST;
+            explore(s, pieces[i].lo, pieces[i].hi, start);
+            if (!s.piece_any)
+                continue;
+            s.done = false;
+            s.order = RIGHT_FIRST;
+            explore(s, pieces[i].lo, pieces[i].hi, start);
+            s.done = false;
+            s.order = PRUNED;
+            explore(s, s.t0, s.t1, start);
+            found[n_found++] = Range{s.t0, s.t1};
         }
     }
     if (hypotheses == 2) {
