@@ -12,6 +12,9 @@ namespace {
 
 const int RECORD_LEN = 7;  // a letter and two number codes
 const int BALL_LEN = 6;    // two number codes
+// A team-mate of unknown number heard this close to the listener is the
+// listener itself, seen by the speaker without its number.
+const double SELF_RADIUS = 2.0;
 
 // Writes a heard position into the first slot carrying unum, else into the
 // first slot whose position is unknown; a record matching neither is dropped.
@@ -99,9 +102,14 @@ void MemPlayer::set_hear_player(const char* t)
 void MemPlayer::update_players()
 {
     for (int i = 0; i < n_heard_mates; ++i) {
-        // The speaker may list this player too; it is not its own team-mate.
-        if (heard_mates[i].unum == world.unum) continue;
-        merge(world.teammates, 10, heard_mates[i]);
+        // The speaker may list this player too: filed as a team-mate it would
+        // stand on the player's own feet and seem to have its ball.
+        const Player& h = heard_mates[i];
+        if (h.unum == world.unum) continue;
+        if ((h.unum == 0 || h.unum > 11) && world.self.known_pos() &&
+            dist2(h.pos, world.self.pos) < SELF_RADIUS * SELF_RADIUS)
+            continue;
+        merge(world.teammates, 10, h);
     }
     for (int i = 0; i < n_heard_opps; ++i) merge(world.opponents, 11, heard_opps[i]);
 }

@@ -180,16 +180,19 @@ TEST_F(TalkTest, HeardRecordsMergeByNumberElseIntoAFreeSlot)
         int known_slots;   // slots 0.. hold numbers 1, 2, 3 ... at (-20, k)
         int slot;          // the slot expected to change; -1 none
         int unum;          // its number afterwards
+        Vector self = Vector(-30, 30);
     } cases[] = {
         {"known number moves its slot", "C+0o-00", 5, 2, 3},
         {"new number takes the first free slot", "H+0o-00", 5, 5, 8},
         {"unknown number takes a free slot", "Z+0o-00", 5, 5, 0},
         {"unknown number, all slots known: dropped", "Z+0o-00", 10, -1, 0},
         {"the listener itself is no team-mate", "D+0o-00", 5, -1, 0},
+        {"nor when its number was not seen", "Z+0o-00", 5, -1, 0, Vector(1.5, 1)},
         {"not a letter: dropped", "++0o-00", 5, -1, 0},
         {"short record: dropped", "H+0o-0", 5, -1, 0},
     };
     for (const auto& c : cases) {
+        w.self.pos = c.self;
         for (int k = 0; k < 10; ++k) {
             w.teammates[k].init();
             w.teammates[k].unum = 0;
