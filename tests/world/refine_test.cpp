@@ -248,18 +248,24 @@ TEST_F(RefineTest, DeadReckoningGrowsTheBox)
     EXPECT_LT(wm.self.pos_err.x, 0.2);
     EXPECT_NEAR(angle_diff(wm.self.angle_body, -30), 0, wm.self.angle_body_err + EPS);
 
-    // Running along the own x axis at 0.6 m a cycle, nothing in view.
+    // Running along the own x axis at 0.6 m a cycle, nothing in view, while
+    // the server's noise pushes the body aside by the most it can (a tenth
+    // of the speed on each axis, every cycle).
     wm.self.vel = Vector(0.6, 0);
     wm.self.vel_err = Vector(0.005, 0.005);
+    Vector truth(-20, 10);
     double before = wm.self.pos_err.x;
-    for (int t = 11; t <= 14; t++) {
+    for (int t = 11; t <= 18; t++) {
         wm.time = t;
         wm.step();
+        truth = truth + Vector(0.6 + 0.06, 0.06);
         char empty[32];
         std::snprintf(empty, sizeof empty, "(see %d)", t);
         wm.add_seeinfo(empty);
         EXPECT_FALSE(wm.track.fixed);
         EXPECT_GE(wm.self.pos_err.x, before + sp->player_rand * 0.6) << t;
+        EXPECT_LE(std::fabs(wm.self.pos.x - truth.x), wm.self.pos_err.x) << t;
+        EXPECT_LE(std::fabs(wm.self.pos.y - truth.y), wm.self.pos_err.y) << t;
         before = wm.self.pos_err.x;
     }
 }
