@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (visual, body-sense, aural, init reply, parameter
-# file, formation file) under AddressSanitizer and UndefinedBehaviorSanitizer
-# for SECONDS each. Each target first replays its kept crash inputs
+# file, formation file, and any other tests/fuzz/fuzz_*.cpp) under
+# AddressSanitizer and UndefinedBehaviorSanitizer for SECONDS each. Each target first replays its kept crash inputs
 # (tests/fuzz/regressions/<target>/) and then fuzzes from its seed inputs
 # (tests/fuzz/corpus/<target>/). A new crashing input is copied into
 # tests/fuzz/regressions/<target>/, so that every later run replays it.
@@ -27,6 +27,12 @@ if $missing; then
         -DSANITIZE=address,undefined -DBUILD_FUZZERS=ON -DBUILD_TESTS=OFF -DBUILD_BENCHMARKS=OFF >/dev/null &&
         cmake --build "$build" -j2 >/dev/null || { echo "fuzz.sh: cannot build the fuzz targets" >&2; exit 1; }
 fi
+
+# Any further target built beside them runs too.
+for f in "$build"/tests/fuzz/fuzz_*; do
+    name=$(basename "$f")
+    [ -f "$f" ] && [ -x "$f" ] && [[ " ${targets[*]} " != *" $name "* ]] && targets+=("$name")
+done
 
 artifacts=$build/fuzz-artifacts
 mkdir -p "$artifacts"
