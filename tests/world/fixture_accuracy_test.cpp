@@ -396,9 +396,9 @@ TEST(FixtureAccuracy, RecordedPlayers)
 
     // With the refinement: the pose from the exact sets of all seen
     // landmarks, fused with the prediction (measured: position median
-    // 0.029 m, 90th percentile 0.089 m; truth in the box in every message
+    // 0.029 m, 90th percentile 0.085 m; truth in the box in every message
     // with a known position; a pose in every message with two flags or
-    // more; body median 0.041 deg; ball median 2.5 % of its distance. The
+    // more; body median 0.040 deg; ball median 2.5 % of its distance. The
     // first stage alone: 0.085 m, 0.249 m, 99.1 %, 91.1 %, 0.256 deg,
     // 2.8 %).
     EXPECT_LE(percentile(t.pos_err, 0.5), 0.03);
