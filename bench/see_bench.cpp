@@ -1,5 +1,8 @@
 // The whole visual update (parse, self-localisation, ball and players) on the
-// see messages the real server sent to the recorded players.
+// see messages the real server sent to the recorded players. The clock never
+// advances here, so the pose refinement's prediction is the box of the
+// player's previous message, often without the new pose: the set is then
+// searched a second time from the observations alone, the dearer path.
 
 #include <benchmark/benchmark.h>
 
