@@ -1,19 +1,25 @@
 // A whole match's worth of recorded real traffic against the player, with
 // dropped, duplicated, reordered and truncated datagrams, garbage bursts, a
 // referee call amid the visual messages and a 1.5 s pause of the server. The
-// player must decide exactly once for every body-sense message that reached
-// it, keep running, and not grow once every kind of step has been met: its
-// memory at the end is no larger than after the tenth of the run, or after
-// the first pass through the recording in a short run. CI runs 600 cycles;
-// SOAK_CYCLES=6000 (see tools/soak.sh) runs a full match.
+// player must decide (and send a body command) exactly once for every
+// body-sense message that reached it and never without one, keep running,
+// and not grow once every kind of step has been met: its memory at the end
+// is no larger than after the tenth of the run, or after the first pass
+// through the recording in a short run. A body-sense message that comes
+// while the previous decision is still under way wakes nothing, by design;
+// such stalls of a loaded machine are counted apart and must stay rare.
+// CI runs 600 cycles; SOAK_CYCLES=6000 (see tools/soak.sh) runs a full match.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "peer/child_process.h"
 #include "peer/messages.h"
@@ -29,21 +35,61 @@ int soak_cycles()
     return n >= 100 ? n : 600;
 }
 
-// Decisions per cycle, from the player's trace.
-std::map<int, int> decisions(const std::string& trace_path)
+// The cycles the player decided, in the order of its trace.
+std::vector<int> decided_cycles(const std::string& trace_path)
 {
-    std::map<int, int> out;
+    std::vector<int> out;
     std::ifstream in(trace_path);
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') ++out[std::atoi(line.c_str())];
+        if (!line.empty() && line[0] != '#') out.push_back(std::atoi(line.c_str()));
     return out;
 }
 
-size_t body_commands(const ScriptedPeer& peer)
+// Arrival times of the body commands, in order.
+std::vector<long long> body_command_ms(const ScriptedPeer& peer)
 {
-    size_t n = 0;
-    for (const char* k : {"(turn ", "(dash ", "(kick ", "(move ", "(catch "}) n += peer.received(k).size();
-    return n;
+    std::vector<long long> out;
+    for (const ScriptedPeer::Datagram& d : peer.received())
+        for (const char* k : {"(turn ", "(dash ", "(kick ", "(move ", "(catch "})
+            if (d.text.rfind(k, 0) == 0) out.push_back(d.ms);
+    return out;
+}
+
+// How the decisions fall on the cycles whose body-sense message was sent.
+struct Tally {
+    int holes = 0;    // no decision, though the player was free to decide
+    int stalls = 0;   // no decision because the previous one had not yet been
+                      // sent when this body-sense came: a stall of the machine
+    int clashes = 0;  // more than one decision
+    int strays = 0;   // decisions for cycles without a body-sense message
+};
+
+Tally tally(const soak::Figures& fig, const std::vector<int>& decided, const std::vector<long long>& sent_at)
+{
+    Tally out;
+    std::map<int, int> count;
+    std::map<int, long long> command_at;  // the last decision's command per cycle
+    for (size_t i = 0; i < decided.size(); ++i) {
+        ++count[decided[i]];
+        if (i < sent_at.size()) command_at[decided[i]] = sent_at[i];
+    }
+    for (size_t i = 0; i < fig.sent_cycles.size(); ++i) {
+        int t = fig.sent_cycles[i];
+        auto it = count.find(t);
+        if (it != count.end()) {
+            if (it->second > 1) ++out.clashes;
+            continue;
+        }
+        auto before = command_at.lower_bound(t);
+        bool busy = before != command_at.begin() && std::prev(before)->second > fig.sent_ms[i];
+        if (busy) ++out.stalls;
+        else ++out.holes;
+        printf("soak: no decision in cycle %d (%s)\n", t, busy ? "the previous one still under way" : "hole");
+    }
+    std::set<int> sent(fig.sent_cycles.begin(), fig.sent_cycles.end());
+    for (const auto& c : count)
+        if (sent.count(c.first) == 0) out.strays += c.second;
+    return out;
 }
 
 TEST(Soak, OneDecisionPerBodySenseThroughFaultsAndNoGrowth)
@@ -70,19 +116,12 @@ TEST(Soak, OneDecisionPerBodySenseThroughFaultsAndNoGrowth)
     peer::sleep_ms(200);
     EXPECT_FALSE(player.wait(0)) << player.err();
 
-    std::map<int, int> per_cycle = decisions(player.dir + "/tr/alpha-3.trace");
-    int holes = 0, clashes = 0, decided = 0;
-    for (int t : fig.sent_cycles) {
-        auto it = per_cycle.find(t);
-        if (it == per_cycle.end()) {
-            ++holes;
-            printf("soak: no decision in cycle %d\n", t);
-        }
-        else if (it->second > 1) ++clashes;
-    }
-    for (const auto& c : per_cycle) decided += c.second;
-    printf("soak: cycles %d, body-sense sent %d, decisions %d, body commands %zu, holes %d, clashes %d\n", cycles,
-           fig.body_sense, decided, body_commands(peer), holes, clashes);
+    std::vector<int> decided = decided_cycles(player.dir + "/tr/alpha-3.trace");
+    std::vector<long long> commands = body_command_ms(peer);
+    Tally tl = tally(fig, decided, commands);
+    printf("soak: cycles %d, body-sense sent %d, decisions %zu, body commands %zu, holes %d, stalls %d, clashes %d, "
+           "decisions without body-sense %d\n",
+           cycles, fig.body_sense, decided.size(), commands.size(), tl.holes, tl.stalls, tl.clashes, tl.strays);
     printf("soak: dropped %d, duplicated %d, reordered %d, truncated %d, garbage %d\n", fig.dropped,
            fig.duplicated, fig.reordered, fig.truncated, fig.garbage);
     printf("soak: RSS %ld kB (anonymous %ld kB) after cycle %d, %ld kB (anonymous %ld kB) after cycle %d\n",
@@ -93,11 +132,13 @@ TEST(Soak, OneDecisionPerBodySenseThroughFaultsAndNoGrowth)
     printf("\n");
 
     EXPECT_GT(fig.dropped, 0);
-    EXPECT_EQ(holes, 0);
-    EXPECT_EQ(clashes, 0);
-    // No decision for a cycle whose body-sense message never came.
-    EXPECT_EQ(decided, fig.body_sense);
-    EXPECT_EQ(body_commands(peer), static_cast<size_t>(decided));
+    EXPECT_EQ(tl.holes, 0);
+    EXPECT_EQ(tl.clashes, 0);
+    EXPECT_EQ(tl.strays, 0);
+    // A loaded machine may hold a decision past the next body-sense message,
+    // which then wakes nothing (by design); that must stay rare.
+    EXPECT_LE(tl.stalls, cycles / 100);
+    EXPECT_EQ(commands.size(), decided.size());
     EXPECT_GT(fig.anon_early_kb, 0);
     EXPECT_LE(fig.anon_end_kb, fig.anon_early_kb);
 

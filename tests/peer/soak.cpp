@@ -131,6 +131,7 @@ Figures run(ScriptedPeer& peer, pid_t pid, const std::vector<Step>& steps, int c
             for (int g = 0; g < faults.garbage_count; ++g, ++fig.garbage) out.push_back(Message{50, garbage(rng)});
 
         bool body_sent = false;
+        long long body_ms = 0;
         for (size_t i = 0; i < out.size(); ++i) {
             std::this_thread::sleep_until(step_at + std::chrono::milliseconds(out[i].offset_ms));
             std::string text = out[i].text;
@@ -152,12 +153,17 @@ Figures run(ScriptedPeer& peer, pid_t pid, const std::vector<Step>& steps, int c
             }
             int copies = chance(rng) < faults.duplicate ? 2 : 1;
             if (copies == 2) ++fig.duplicated;
-            for (int c = 0; c < copies; ++c) peer.send(text);
-            if (starts_with(text, "(sense_body ")) body_sent = true;
+            long long at = peer.send(text);
+            if (copies == 2) peer.send(text);
+            if (starts_with(text, "(sense_body ") && !body_sent) {
+                body_sent = true;
+                body_ms = at;
+            }
         }
         if (body_sent) {
             ++fig.body_sense;
             fig.sent_cycles.push_back(t);
+            fig.sent_ms.push_back(body_ms);
         }
         if (t % (cycles / 10) == 0) fig.anon_tenths_kb.push_back(status_kb(pid, "RssAnon"));
         if (t == baseline_cycle) {

@@ -62,7 +62,8 @@ struct Figures {
     long anon_end_kb = 0;
     std::vector<long> anon_tenths_kb;  // the anonymous part after each tenth
     double cpu_ms_per_cycle = 0;
-    std::vector<int> sent_cycles;  // cycles whose body-sense was sent
+    std::vector<int> sent_cycles;      // cycles whose body-sense was sent ...
+    std::vector<long long> sent_ms;    // ... and when (peer time) it first went
 };
 
 // Plays cycles 1..cycles against the player process pid, which peer serves;
