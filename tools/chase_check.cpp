@@ -286,7 +286,7 @@ bool parse_options(int argc, char** argv, Options& o)
         } else {
             fprintf(stderr,
                     "Usage: chase_check [--server PATH] [--power P] [--margin N] [--early-margin N] "
-                    "[--quiet-noise] [--back-dash] [--only NAME] [--keep] [-v]\n");
+                    "[--quiet-noise] [--back-dash] [--only NAME] [--keep] [-v] [--type N]\n");
             return false;
         }
     }
@@ -320,6 +320,7 @@ int main(int argc, char** argv)
     Session session;
     session.tool = "chase_check";
     session.extra = extra_args(o);
+    session.type = o.type;
     if (!session.open(o.server, TEAM, agent)) return 2;
 
     Result results[N_SCENARIOS];

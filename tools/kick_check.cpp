@@ -341,7 +341,7 @@ bool parse_options(int argc, char** argv, Options& o)
             o.tolerance = std::atof(argv[++i]);
         } else {
             fprintf(stderr, "Usage: kick_check [--server PATH] [--tolerance M] [--quiet-noise] [--only NAME] "
-                            "[--keep] [-v]\n");
+                            "[--keep] [-v] [--type N]\n");
             return false;
         }
     }
@@ -368,6 +368,7 @@ int main(int argc, char** argv)
     Session session;
     session.tool = "kick_check";
     session.extra = extra_args(o);
+    session.type = o.type;
     if (!session.open(o.server, TEAM, agent)) return 2;
 
     static Result results[N_SCENARIOS];

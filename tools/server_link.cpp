@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "param/serverparam.h"
 #include "skills/MemPlayer.h"
 
 double dist(const Vector& a, const Vector& b) { return vec_length(a - b); }
@@ -266,8 +268,8 @@ bool Session::open(const std::string& bin, const char* team, MemPlayer* agent)
     sagent = agent;
     std::string port_text = std::to_string(port);
     const char* agent_argv[] = {tool, "-h", "127.0.0.1", "-p", port_text.c_str(), "-t", team, "-s",
-                                "server.conf", nullptr};
-    agent->init(9, const_cast<char**>(agent_argv));
+                                "server.conf", "-v", TYPES_VERSION, nullptr};
+    agent->init(type >= 0 ? 11 : 9, const_cast<char**>(agent_argv));
     pthread_t loop;
     if (pthread_create(&loop, nullptr, run_main_loop, agent) != 0) {
         fprintf(stderr, "%s: can't start the player's loop\n", tool);
@@ -275,7 +277,28 @@ bool Session::open(const std::string& bin, const char* team, MemPlayer* agent)
         return false;
     }
     tr.send_text("(change_mode play_on)");
+    if (type >= 0 && !give_type(tr, type)) {
+        fprintf(stderr, "%s: the player did not take type %d\n", tool, type);
+        server.stop();
+        return false;
+    }
     return true;
+}
+
+bool give_type(const Trainer& tr, int type)
+{
+    char text[128];
+    snprintf(text, sizeof text, "(change_player_type %s 1 %d)", tr.team, type);
+    tr.send_text(text);
+    Truth t;
+    for (int i = 0; i < SETUP_TICKS; ++i) {
+        pthread_mutex_lock(&m_mutex);
+        bool taken = sp->type_id == type;
+        pthread_mutex_unlock(&m_mutex);
+        if (taken) return true;
+        if (!tr.next_tick(t)) return false;
+    }
+    return false;
 }
 
 void Session::print_options() const
@@ -284,6 +307,9 @@ void Session::print_options() const
     for (const std::string& a : server_args(extra, port, 0, 0))
         if (a.find("port=") == std::string::npos) printf(" %s", a.c_str());
     printf("\n");
+    if (type >= 0)
+        printf("player type %d: decay %.4f, inertia %.3f, dash rate %.6f, kickable margin %.4f, effort %.3f\n", type,
+               sp->player_decay, sp->inertia_moment, sp->dash_power_rate, sp->kickable_margin, sp->effort_max);
 }
 
 void Session::end(bool keep, int status)
@@ -309,6 +335,7 @@ bool take_common_option(int argc, char** argv, int& i, CommonOptions& o)
     else if (std::strcmp(a, "--quiet-noise") == 0) o.quiet_noise = true;
     else if (std::strcmp(a, "--keep") == 0) o.keep = true;
     else if (std::strcmp(a, "-v") == 0) o.verbose = true;
+    else if (std::strcmp(a, "--type") == 0 && has_value) o.type = std::atoi(argv[++i]);
     else return false;
     return true;
 }

@@ -84,14 +84,22 @@ bool place_and_see(const Trainer& tr, MemPlayer& agent, const Vector& self, doub
 
 double dist(const Vector& a, const Vector& b);
 
+// The protocol version a player announces to be told the player types.
+constexpr char TYPES_VERSION[] = "14";
+
+// Has the trainer make player 1 of tr.team the given type and waits until
+// the player knows it; false when it did not within the set-up time.
+bool give_type(const Trainer& tr, int type);
+
 // The options every check takes: --server PATH, --only NAME, --quiet-noise,
-// --keep, -v.
+// --keep, -v, --type N.
 struct CommonOptions {
     std::string server = "rcssserver";
     bool quiet_noise = false;
     bool keep = false;
     bool verbose = false;
     const char* only = nullptr;
+    int type = -1;  // --type N: the player plays as that player type
 };
 
 // Takes argv[i] (and its value, advancing i) when it is a common option.
@@ -106,6 +114,10 @@ struct Session {
     ServerProcess server;
     Trainer tr;
     int port = 0;
+    // A player type for the player (-1 keeps the default body): the player
+    // then announces a protocol version that is told the types, and the
+    // trainer gives it this one before the scenarios start.
+    int type = -1;
 
     // Starts the server at `bin` with the `extra` options, joins `agent` as
     // player 1 of `team` (run from a folder that holds server.conf and the

@@ -323,6 +323,14 @@ void SoccerAgent::dispatch(char* message)
         pthread_cond_signal(&m_cond);
     } else if (std::strncmp(message, "(hear ", 6) == 0) {
         receive_hear(message);
+    } else if (std::strncmp(message, "(change_player_type ", 20) == 0) {
+        receive_change_player_type(message);
+    } else if (std::strncmp(message, "(player_type ", 13) == 0) {
+        receive_player_type(message);
+    } else if (std::strncmp(message, "(player_param ", 14) == 0) {
+        receive_player_param(message);
+    } else if (std::strncmp(message, "(server_param ", 14) == 0) {
+        receive_server_param(message);
     }
 }
 
@@ -410,6 +418,7 @@ bool SoccerAgent::take_init(char* message)
     int mode = play_mode_of(word, &score_l, &score_r);
 
     world.init(side, team_name, unum);
+    world.version = static_cast<int>(version);
     world.play_mode = mode;
     world.our_score = side == LEFT ? score_l : score_r;
     world.their_score = side == LEFT ? score_r : score_l;
@@ -437,7 +446,7 @@ void SoccerAgent::receive_sensebody(char* message)
     // The first cycle of each period starts with a rested body.
     if (world.time == 1 || world.time == 3001 || world.time == 6001) {
         world.stamina = sp->stamina_max;
-        world.effort = 1.0;
+        world.effort = sp->effort_max;
         world.recovery = 1.0;
     }
 
@@ -463,12 +472,14 @@ void SoccerAgent::sensebody(char* message)
         p = next_token(p);
         char* values;
         if (item_named(item, "stamina", &values)) {
-            double stamina, effort;
-            if (sscanf(values, "%lf %lf)", &stamina, &effort) == 2 && std::isfinite(stamina) &&
-                std::isfinite(effort)) {
+            double stamina, effort, capacity;
+            int n = sscanf(values, "%lf %lf %lf", &stamina, &effort, &capacity);
+            if (n >= 2 && std::isfinite(stamina) && std::isfinite(effort)) {
                 world.stamina = stamina;
                 world.effort = effort;
             }
+            // Newer versions add the stamina the body can still recover.
+            if (n == 3 && std::isfinite(capacity)) world.stamina_capacity = capacity;
         } else if (item_named(item, "speed", &values)) {
             double speed, dir;
             if (sscanf(values, "%lf %lf", &speed, &dir) == 2 && std::isfinite(speed) && std::isfinite(dir))
@@ -517,6 +528,7 @@ void SoccerAgent::receive_hear(char* message)
 {
     int t;
     char sender[32];
+    if (version >= 8 && !older_hear_form(message)) return;
     if (sscanf(message, "(hear %d %31s", &t, sender) != 2) return;
     if (std::strcmp(sender, "referee") == 0)
         hear_referee(message);

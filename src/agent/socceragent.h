@@ -101,6 +101,20 @@ public:
     void sensebody(char* message);
     void receive_hear(char* message);
     void hear_referee(char* message);
+    // The parameter messages of the newer protocol versions.
+    void receive_server_param(char* message);
+    void receive_player_param(char* message);
+    void receive_player_type(char* message);
+    // A type change of this player, a team-mate or (without the type) an
+    // opponent.
+    void receive_change_player_type(char* message);
+    // Puts the own type's body in force and rests the body, as the server
+    // does.
+    void take_own_type(int id);
+    // Rewrites a newer aural message into the older form the talk reads,
+    // "(hear T D text)"; false for messages to drop (the other team's talk
+    // and the forms without text).
+    bool older_hear_form(char* message);
     void step();
 
     // View-width control.

@@ -3,15 +3,53 @@
 #include "param/utility.h"
 
 #include <cstdio>
+#include <cstring>
 
 ServerParam* sp = nullptr;
 
 namespace {
 
+// Room for every row of the parameter table.
+constexpr int MAX_ROWS = 128;
+// The body values a player type replaces, as server parameter and as type
+// member.
+struct BodyField {
+    double ServerParam::*param;
+    double PlayerType::*type;
+};
+const BodyField BODY_FIELDS[] = {
+    {&ServerParam::player_speed_max, &PlayerType::player_speed_max},
+    {&ServerParam::stamina_inc_max, &PlayerType::stamina_inc_max},
+    {&ServerParam::player_decay, &PlayerType::player_decay},
+    {&ServerParam::inertia_moment, &PlayerType::inertia_moment},
+    {&ServerParam::dash_power_rate, &PlayerType::dash_power_rate},
+    {&ServerParam::player_size, &PlayerType::player_size},
+    {&ServerParam::kickable_margin, &PlayerType::kickable_margin},
+    {&ServerParam::kick_rand, &PlayerType::kick_rand},
+    {&ServerParam::extra_stamina, &PlayerType::extra_stamina},
+    {&ServerParam::effort_max, &PlayerType::effort_max},
+    {&ServerParam::effort_min, &PlayerType::effort_min},
+    {&ServerParam::kick_power_rate, &PlayerType::kick_power_rate},
+};
+
+// Bounds that keep the unit conversions and lcm within an int.
+constexpr int MAX_STEP = 10000;       // milliseconds
+constexpr int MAX_SLOW_DOWN = 100;
+constexpr int MAX_HALF_TIME = 1000000;  // seconds
+
 void keep_positive(const char* name, int& value, int fallback)
 {
     if (value > 0) return;
     std::fprintf(stderr, "Parameter %s must be positive, not %d: using %d\n", name, value, fallback);
+    value = fallback;
+}
+
+// Steps and factors are multiplied together and fed to lcm, which counts
+// up to their product: far beyond any real server they would overflow.
+void keep_at_most(const char* name, int& value, int most, int fallback)
+{
+    if (value <= most) return;
+    std::fprintf(stderr, "Parameter %s too large, not %d: using %d\n", name, value, fallback);
     value = fallback;
 }
 
@@ -129,12 +167,48 @@ void ServerParam::set_defaults()
     start_goal_r = 0;
     fullstate_l = 0;
     fullstate_r = 0;
+    stamina_capacity = -1;
+    extra_stamina = 0;
+    effort_max = 1.0;
+    base_type = PlayerType{};
+    type_id = 0;
 }
 
 void ServerParam::getOptions(const char* file)
 {
     set_defaults();
+    option_t table[MAX_ROWS];
+    fill_table(table, MAX_ROWS, false);
+    readParams(file, table);
+    derive();
+}
 
+bool ServerParam::learn(const char* message)
+{
+    // The body members hold the own type's values: back to the defaults
+    // first, so that what the server tells is the default body.
+    int own = type_id;
+    apply_type(base_type);
+    underive();
+    option_t table[MAX_ROWS];
+    fill_table(table, MAX_ROWS, true);
+    int stored = readPairs(message, "server_param", table);
+    derive();
+    const PlayerType* t = player_types.find(own);
+    if (own != 0 && t != nullptr) apply_type(*t);
+    return stored >= 0;
+}
+
+void ServerParam::apply_type(const PlayerType& t)
+{
+    for (const BodyField& f : BODY_FIELDS) this->*f.param = t.*f.type;
+    kickable_area = kickable_margin + player_size + ball_size;
+    control_radius_width = control_radius - player_size;
+    type_id = t.id;
+}
+
+void ServerParam::fill_table(option_t* out, int size, bool from_server)
+{
     const option_t table[] = {
         {"goal_width", &goal_width, PK_DOUBLE},
         {"inertia_moment", &inertia_moment, PK_DOUBLE},
@@ -241,9 +315,35 @@ void ServerParam::getOptions(const char* file)
         {"sfile", nullptr, PK_TEXT},
         {"pfile", nullptr, PK_TEXT},
         {"wind_dir", &wind_dir, PK_DOUBLE},
+        {"stamina_capacity", &stamina_capacity, PK_DOUBLE},
+        {"extra_stamina", &extra_stamina, PK_DOUBLE},
         {"", nullptr, 0},
     };
-    readParams(file, table);
+    int n = static_cast<int>(sizeof table / sizeof table[0]);
+    if (n > size) n = size;  // MAX_ROWS holds them all; the last row ends the table
+    for (int i = 0; i < n; ++i) out[i] = table[i];
+    out[n - 1] = option_t{"", nullptr, 0};
+    if (!from_server) return;
+    // The server's minpower and maxpower are its kick limits; the player's
+    // limits are the dash limits, which are narrower.
+    for (int i = 0; i < n - 1; ++i) {
+        if (std::strcmp(out[i].name, "minpower") == 0) std::snprintf(out[i].name, sizeof out[i].name, "min_dash_power");
+        if (std::strcmp(out[i].name, "maxpower") == 0) std::snprintf(out[i].name, sizeof out[i].name, "max_dash_power");
+    }
+}
+
+void ServerParam::underive()
+{
+    visible_angle /= 0.017453292519943295;
+    simulator_step /= slow_down_factor;
+    sense_body_step /= slow_down_factor;
+    send_vi_step /= slow_down_factor;
+    send_step /= slow_down_factor;
+    half_time = half_time * simulator_step / 1000;
+}
+
+void ServerParam::derive()
+{
 
     // The steps are divided by (half_time conversion, lcm) and multiplied
     // together; a non-positive value from the file keeps its default.
@@ -253,6 +353,16 @@ void ServerParam::getOptions(const char* file)
     keep_positive("sense_body_step", sense_body_step, 100);
     keep_positive("send_vi_step", send_vi_step, 100);
     keep_positive("slow_down_factor", slow_down_factor, 1);
+    keep_at_most("simulator_step", simulator_step, MAX_STEP, 100);
+    keep_at_most("send_step", send_step, MAX_STEP, 150);
+    keep_at_most("recv_step", recv_step, MAX_STEP, 20);
+    keep_at_most("sense_body_step", sense_body_step, MAX_STEP, 100);
+    keep_at_most("send_vi_step", send_vi_step, MAX_STEP, 100);
+    keep_at_most("slow_down_factor", slow_down_factor, MAX_SLOW_DOWN, 1);
+    if (half_time > MAX_HALF_TIME || half_time < -MAX_HALF_TIME) {
+        std::fprintf(stderr, "Parameter half_time out of range, not %d: using 600\n", half_time);
+        half_time = 600;
+    }
 
     visible_angle *= 0.017453292519943295;
     half_time = half_time * 1000 / simulator_step;
@@ -263,4 +373,8 @@ void ServerParam::getOptions(const char* file)
     send_vi_step *= slow_down_factor;
     send_step *= slow_down_factor;
     lcm_step = lcm(simulator_step, lcm(send_step, lcm(recv_step, lcm(sense_body_step, send_vi_step))));
+
+    base_type.id = 0;
+    for (const BodyField& f : BODY_FIELDS) base_type.*f.type = this->*f.param;
+    base_type.catchable_area_l_stretch = 1.0;
 }

@@ -2,6 +2,7 @@
 #define PARAM_SERVERPARAM_H
 
 #include "param/paramreader.h"
+#include "param/playertype.h"
 
 // The server's physical and rule parameters as the player assumes them:
 // built-in defaults, overridden by the parameter file.
@@ -116,8 +117,35 @@ public:
     int start_goal_r;
     int fullstate_l;
     int fullstate_r;
+
+    // Only the server tells these; the defaults leave the models as they
+    // are without it.
+    double stamina_capacity;  // stamina a half can recover; negative: no limit
+    double extra_stamina;     // stamina a dash may overdraw
+    double effort_max;        // effort of a rested body
+
+    // The default body as the parameters describe it, kept while the own
+    // type's values replace the body members above.
+    PlayerType base_type;
+    int type_id;  // the own type whose values are in force, 0 for the default
+
+    // Takes the named pairs of the server's "(server_param ...)" message
+    // over the values in force: they override the file. The server's dash
+    // limits become the power limits (its kick limits are wider). False when
+    // the message is not one.
+    bool learn(const char* message);
+    // Puts the type's body values in force for every model of the own body.
+    void apply_type(const PlayerType& type);
+
 private:
     void set_defaults();
+    // Fills the parameter table; from_server takes the server's names for
+    // the power limits.
+    void fill_table(option_t* table, int size, bool from_server);
+    // Conversions and derived values after reading.
+    void derive();
+    // Undoes derive's conversions, so that new values can be read in.
+    void underive();
 };
 
 // The one parameter set of the process.

@@ -48,9 +48,10 @@ void TestPlayer::recover()
         effort -= sp->effort_dec;
         if (effort < sp->effort_min) effort = sp->effort_min;
     }
-    if (stamina >= sp->effort_inc_thr * max && effort < 1.0) {
+    // A rested body's effort is its type's highest (1 for the default).
+    if (stamina >= sp->effort_inc_thr * max && effort < sp->effort_max) {
         effort += sp->effort_inc;
-        if (effort > 1.0) effort = 1.0;
+        if (effort > sp->effort_max) effort = sp->effort_max;
     }
 
     stamina += recovery * sp->stamina_inc_max;

@@ -43,6 +43,10 @@ struct SeenPlayer {
     double dir_chng, dir_chng_err;
     double body_dir, body_dir_err;
     double head_dir, head_dir_err;
+    // Newer protocol versions: the direction the player points to (-360
+    // when it does not point) and whether it tackles or kicks.
+    double point_dir;
+    bool tackling, kicking;
 };
 
 constexpr int MAX_SEEN_GOALS = 2;

@@ -199,7 +199,12 @@ void Self::set_sensed_vel(double speed, double dir)
 
 // ---------------------------------------------------------------- Player
 
-void Player::init() { decay = sp->player_decay; }
+void Player::init()
+{
+    decay = sp->player_decay;
+    tackling = false;
+    kicking = false;
+}
 
 void Player::see(int unum_, Vector pos_, Vector pos_err_, Vector vel_, Vector vel_err_,
                  double body, double body_err, double neck, double neck_err)
@@ -233,9 +238,9 @@ void Player::lost()
 
 void Player::noise() { widen_by_noise(vel, vel_err, sp->player_rand); }
 
-void Player::_inc() { plain_advance(*this, sp->player_rand, sp->player_decay); }
+void Player::_inc() { plain_advance(*this, sp->player_rand, decay); }
 
-void Player::_turn() { plain_advance(*this, sp->player_rand, sp->player_decay); }
+void Player::_turn() { plain_advance(*this, sp->player_rand, decay); }
 
 // ---------------------------------------------------------------- WorldModel
 
@@ -251,7 +256,7 @@ void WorldModel::init(Side side_, const char* team_name_, int unum_)
     unum = unum_;
 
     stamina = sp->stamina_max;
-    effort = 1.0;
+    effort = sp->effort_max;
     recovery = 1.0;
     view_width = NORMAL;
 
@@ -263,10 +268,36 @@ void WorldModel::init(Side side_, const char* team_name_, int unum_)
     offside_line = 0;
     goalie_index = 0;
     see_time = 0;
+    stamina_capacity = -1;
+    for (int& t : mate_type) t = -1;
+    for (bool& c : opp_type_changed) c = false;
+}
+
+namespace {
+
+// The decay of another player's body: its type's when known, else the
+// default body's (the own body's when no types were told).
+double other_decay(const PlayerType* type)
+{
+    if (type != nullptr) return type->player_decay;
+    const PlayerType* zero = player_types.find(0);
+    return zero != nullptr ? zero->player_decay : sp->player_decay;
+}
+
+}  // namespace
+
+void WorldModel::set_player_decays()
+{
+    for (Player& p : teammates) {
+        int t = p.unum >= 1 && p.unum <= 11 ? mate_type[p.unum] : -1;
+        p.decay = other_decay(player_types.find(t));
+    }
+    for (Player& p : opponents) p.decay = other_decay(nullptr);
 }
 
 void WorldModel::step()
 {
+    set_player_decays();
     Vector before = self.pos;
     self._turn();
     Vector after = self.pos;
@@ -447,7 +478,9 @@ double paid_dash_power(double power, double stamina, double* used)
     // paid for; the sign is that of the power asked for.
     bool forward = power >= 0;
     double cost = forward ? c : -2 * c;
-    if (cost > stamina) cost = stamina;
-    if (used != nullptr) *used = cost;
-    return forward ? cost : -0.5 * cost;
+    // A tired body may overdraw by its extra stamina; the stamina itself
+    // does not go below zero.
+    double paid = cost > stamina + sp->extra_stamina ? stamina + sp->extra_stamina : cost;
+    if (used != nullptr) *used = paid > stamina ? stamina : paid;
+    return forward ? paid : -0.5 * paid;
 }

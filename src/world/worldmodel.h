@@ -65,6 +65,8 @@ public:
     double angle_neck = UNKNOWN_ANGLE;
     double angle_neck_err = 0;
     bool is_goalie = false;
+    bool tackling = false;  // seen tackling (newer protocol versions)
+    bool kicking = false;   // seen kicking (newer protocol versions)
 
     void init();
     bool known_unum() const { return unum != 0; }
@@ -117,8 +119,18 @@ public:
     int goalie_index = 0;
     int see_time = 0;
     PoseTrack track;
+    int version = 6;  // the protocol version announced to the server
+    // The stamina the body can still recover, when the server tells it;
+    // negative while it does not.
+    double stamina_capacity = -1;
+    // Team-mates' player types by uniform number (-1: not told); opponents
+    // whose type changed (the server does not tell which).
+    int mate_type[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bool opp_type_changed[12] = {};
 
     void init(Side side, const char* team_name, int unum);
+    // Every other player's velocity decay from its type, when known.
+    void set_player_decays();
     // Advance every object by one cycle (at each body-sense message, after
     // time has been set and before the message's values are read).
     void step();

@@ -224,18 +224,30 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
 
         double num[MAX_SEE_NUMBERS] = {-1, UNKNOWN_ANGLE, UNKNOWN_POS, UNKNOWN_POS,
                                        UNKNOWN_ANGLE, UNKNOWN_ANGLE};
-        double buf[MAX_SEE_NUMBERS];
+        // From version 8 on a player may carry a pointing direction as the
+        // last number and a tackle or kick mark after the numbers.
+        bool extras = version >= 8 && (name[0] == 'p' || name[0] == 'P');
+        double buf[MAX_SEE_NUMBERS + 1];
+        int capacity = extras ? MAX_SEE_NUMBERS + 1 : MAX_SEE_NUMBERS;
         int count = 0;
+        char mark = 0;
         char* q = numbers;
         while (q != nullptr) {
             while (*q == ' ') ++q;
             if (*q == '\0' || *q == ')') break;
             char* tok = q;
             q = next_token(q);
-            if (count == MAX_SEE_NUMBERS) return parse_error();
+            if (mark != 0) return parse_error();  // the mark comes last
+            if (extras && (tok[0] == 't' || tok[0] == 'k') && tok[1] == '\0') {
+                mark = tok[0];
+                continue;
+            }
+            if (count == capacity) return parse_error();
             if (!parse_number(tok, buf[count])) return parse_error();
             ++count;
         }
+        double point = UNKNOWN_ANGLE;
+        if (extras && (count == 3 || count == 7)) point = buf[--count];
         switch (count) {
         case 1: num[1] = buf[0]; break;
         case 2:
@@ -305,6 +317,9 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
                 pl.body_dir_err = calc_dir_error(num[4]);
                 pl.head_dir = calc_dir(num[5]);
                 pl.head_dir_err = calc_dir_error(num[5]);
+                pl.point_dir = point;
+                pl.tackling = mark == 't';
+                pl.kicking = mark == 'k';
             }
             break;
         }
@@ -425,6 +440,8 @@ void WorldModel::update_seen_objects(const SeenObjects& seen)
             slots[chosen].see(r.unum, e.pos, e.pos_err, e.vel, e.vel_err, body, body_err, neck,
                               neck_err);
             if (chosen == exact) slots[chosen].is_goalie = r.is_goalie;
+            slots[chosen].tackling = r.tackling;
+            slots[chosen].kicking = r.kicking;
             matched[chosen] = true;
         }
     }
