@@ -11,6 +11,7 @@
 // CI runs 600 cycles; SOAK_CYCLES=6000 (see tools/soak.sh) runs a full match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,8 +59,8 @@ std::vector<long long> body_command_ms(const ScriptedPeer& peer)
 // How the decisions fall on the cycles whose body-sense message was sent.
 struct Tally {
     int holes = 0;    // no decision, though the player was free to decide
-    int stalls = 0;   // no decision because the previous one had not yet been
-                      // sent when this body-sense came: a stall of the machine
+    int stalls = 0;   // no decision of its own because a decision was still
+                      // under way when a body-sense came: a stall of the machine
     int clashes = 0;  // more than one decision
     int strays = 0;   // decisions for cycles without a body-sense message
 };
@@ -80,11 +81,18 @@ Tally tally(const soak::Figures& fig, const std::vector<int>& decided, const std
             if (it->second > 1) ++out.clashes;
             continue;
         }
+        // Busy: the previous decision went out only after this body-sense
+        // message came, or the decision it woke went out only after the
+        // next one came (and so took that cycle's time).
         auto before = command_at.lower_bound(t);
         bool busy = before != command_at.begin() && std::prev(before)->second > fig.sent_ms[i];
+        if (i + 1 < fig.sent_ms.size()) {
+            auto next = std::upper_bound(sent_at.begin(), sent_at.end(), fig.sent_ms[i]);
+            busy = busy || (next != sent_at.end() && *next > fig.sent_ms[i + 1]);
+        }
         if (busy) ++out.stalls;
         else ++out.holes;
-        printf("soak: no decision in cycle %d (%s)\n", t, busy ? "the previous one still under way" : "hole");
+        printf("soak: no decision in cycle %d (%s)\n", t, busy ? "a decision still under way" : "hole");
     }
     std::set<int> sent(fig.sent_cycles.begin(), fig.sent_cycles.end());
     for (const auto& c : count)
