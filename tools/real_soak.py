@@ -179,7 +179,7 @@ def main(argv):
         for unum, p in enumerate(procs, 1):
             res[(team, unum)] = p
 
-    print("match: %s; %d cycles, %d evaluated steps; logs in %s" % (score, cycles, len(steps), out))
+    print("match: %s; %d cycles, %d evaluated steps" % (score or "no score", cycles, len(steps)))
     print("%-10s %4s %6s %8s %10s %8s" % ("team", "unum", "holes", "clashes", "cpu_ms/cyc", "rss_MB"))
     tot_h = tot_c = 0
     tot_cpu = tot_rss = 0.0
