@@ -6,15 +6,15 @@
 # player. Prints its figures: body-sense messages sent, decisions, holes and
 # clashes, the faults, resident memory after cycle 600 and at the end, CPU
 # time per cycle. Exits non-zero when the soak's checks fail.
-#   usage: tools/soak.sh [BUILD_DIR] [CYCLES]     (defaults: build, 6000)
+#   usage: tools/soak.sh [BUILD_DIR] [CYCLES]     (defaults: build-soak, 6000)
 set -u
 cd "$(dirname "$(realpath "$0")")/.." || exit 1
-build=${1:-build}
+build=${1:-build-soak}
 cycles=${2:-6000}
 case $cycles in '' | *[!0-9]*) echo "soak.sh: CYCLES must be a number" >&2; exit 2 ;; esac
 
 if [ ! -x "$build/tests/e2e_tests" ]; then
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTS=ON >/dev/null &&
         cmake --build "$build" -j2 --target player e2e_tests >/dev/null ||
         { echo "soak.sh: cannot build $build/tests/e2e_tests" >&2; exit 1; }
 fi
