@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
 # Starts a team of eleven players against a server and stays in the
 # foreground while they play: ./start.sh [-h HOST] [-p PORT] [-t TEAM]
-# (-b only builds the player).
+# [-v VERSION] (-b only builds the player). VERSION is the protocol version
+# the players announce: 14 (the default) learns the server's parameters and
+# the player types; 6 plays with the shipped server.conf alone.
 # Player 1 is the goalkeeper. Builds the player first when needed
 # (PLAYER_BIN names a ready binary instead). Interrupting or terminating the
 # script stops every player it started.
 set -u
 
 usage() {
-    echo "usage: $0 [-h HOST] [-p PORT] [-t TEAM] | $0 -b" >&2
+    echo "usage: $0 [-h HOST] [-p PORT] [-t TEAM] [-v VERSION] | $0 -b" >&2
     exit 2
 }
 
 host=localhost
 port=6000
 team=""
+version=14
 build_only=false
-while getopts "h:p:t:b" opt; do
+while getopts "h:p:t:v:b" opt; do
     case $opt in
         h) host=$OPTARG ;;
         p) port=$OPTARG ;;
         t) team=$OPTARG ;;
+        v) version=$OPTARG ;;
         b) build_only=true ;;
         *) usage ;;
     esac
@@ -66,7 +70,7 @@ stop() {
 trap 'stop 130' INT
 trap 'stop 143' TERM
 
-args=(-h "$host" -p "$port")
+args=(-h "$host" -p "$port" -v "$version")
 [ -n "$team" ] && args+=(-t "$team")
 
 for unum in $(seq 1 11); do

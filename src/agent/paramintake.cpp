@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "agent/compacttalk.h"
 #include "agent/socceragent.h"
 #include "param/playertype.h"
 #include "param/serverparam.h"
@@ -92,46 +93,104 @@ void SoccerAgent::take_own_type(int id)
     world.recovery = 1.0;
 }
 
-bool SoccerAgent::older_hear_form(char* message)
+namespace {
+
+// The parts of a newer aural message: "(hear T D our U "text")",
+// "(hear T D opp "text")", "(hear T self "text")", and the short forms
+// "(hear T our U)" and "(hear T opp)" without text.
+struct NewerHear {
+    int time = 0;
+    const char* sender = nullptr;  // the direction, "self" or a word
+    int sender_len = 0;
+    int unum = 0;                  // a team-mate's number, 0 otherwise
+    const char* text = nullptr;    // inside the quotes, null without quotes
+    int text_len = 0;
+    bool drop = false;             // the other team's talk or no text
+};
+
+// False when the message is not of the newer form (a referee or coach
+// message, or already the older form).
+bool parse_newer_hear(const char* message, NewerHear* h)
 {
-    // "(hear T D our U "text")", "(hear T D opp "text")", "(hear T self
-    // "text")"; the short forms "(hear T our U)" and "(hear T opp)" carry
-    // no text. Referee and coach messages keep their form.
     const char* p = message + std::strlen("(hear");
-    int t = 0;
-    if (!read_int(&p, &t)) return true;
+    if (!read_int(&p, &h->time)) return false;
     p = skip_blanks(p);
-    const char* sender = p;
+    h->sender = p;
     while (*p != '\0' && *p != ' ' && *p != ')') ++p;
-    int sender_len = static_cast<int>(p - sender);
-    bool self = sender_len == 4 && std::strncmp(sender, "self", 4) == 0;
+    h->sender_len = static_cast<int>(p - h->sender);
+    bool self = h->sender_len == 4 && std::strncmp(h->sender, "self", 4) == 0;
     if (!self) {
         char* end = nullptr;
-        std::strtod(sender, &end);
-        if (end == sender) {
+        std::strtod(h->sender, &end);
+        if (end == h->sender) {
             // A word sender: "our" or "opp" without text, or the referee.
-            return !(sender_len == 3 && (std::strncmp(sender, "our", 3) == 0 || std::strncmp(sender, "opp", 3) == 0));
+            h->drop = h->sender_len == 3 &&
+                      (std::strncmp(h->sender, "our", 3) == 0 || std::strncmp(h->sender, "opp", 3) == 0);
+            return h->drop;
         }
         p = skip_blanks(p);
-        if (std::strncmp(p, "opp", 3) == 0) return false;  // the other team's talk
+        if (std::strncmp(p, "opp", 3) == 0) {
+            h->drop = true;
+            return true;
+        }
         if (std::strncmp(p, "our ", 4) == 0) {
             p += 4;
-            int u = 0;
-            if (!read_int(&p, &u)) return false;
+            if (!read_int(&p, &h->unum)) {
+                h->drop = true;
+                return true;
+            }
         }
     }
     p = skip_blanks(p);
-    if (*p != '"') return true;  // already in the older form
-    const char* text = p + 1;
-    const char* close = std::strchr(text, '"');
-    if (close == nullptr) return false;
+    if (*p != '"') return false;  // already in the older form
+    h->text = p + 1;
+    const char* close = std::strchr(h->text, '"');
+    if (close == nullptr) {
+        h->drop = true;
+        return true;
+    }
+    h->text_len = static_cast<int>(close - h->text);
+    return true;
+}
+
+}  // namespace
+
+bool SoccerAgent::older_hear_form(char* message)
+{
+    NewerHear h;
+    if (!parse_newer_hear(message, &h)) return true;
+    if (h.drop) return false;
 
     char out[4096];
-    int n = std::snprintf(out, sizeof out, "(hear %d %.*s %.*s)", t, sender_len, sender,
-                          static_cast<int>(close - text), text);
+    int n = std::snprintf(out, sizeof out, "(hear %d %.*s %.*s)", h.time, h.sender_len, h.sender, h.text_len,
+                          h.text);
     // The older form is never longer than the newer one, so it fits where
     // the message was.
     if (n < 0 || n > static_cast<int>(std::strlen(message))) return false;
     std::memcpy(message, out, n + 1);
     return true;
+}
+
+bool SoccerAgent::hear_compact(const char* message)
+{
+    NewerHear h;
+    if (!parse_newer_hear(message, &h) || h.drop || h.unum < 1 || h.unum > 11 || h.text_len != COMPACT_SIZE)
+        return false;
+    char text[COMPACT_SIZE + 1];
+    std::memcpy(text, h.text, COMPACT_SIZE);
+    text[COMPACT_SIZE] = '\0';
+    CompactNews news;
+    if (!decode_compact(text, &news)) return false;
+    take_compact(world, h.unum, news, h.time);
+    return true;
+}
+
+void SoccerAgent::say_compact()
+{
+    if (sp->say_msg_size >= LONG_TALK_SIZE || compact_said_at == world.time || !compact_turn(world)) return;
+    char text[COMPACT_SIZE + 1];
+    encode_compact(compact_news(world), text);
+    char command[32];
+    std::snprintf(command, sizeof command, "(say %s)", text);
+    if (net.send_message(command)) compact_said_at = world.time;
 }

@@ -516,6 +516,7 @@ void SoccerAgent::receive_see(char* message)
 
     if (synced) send_change_view_command();
     see(message);
+    if (version >= 8) say_compact();
     effector.neck_pending = true;
 }
 
@@ -528,7 +529,7 @@ void SoccerAgent::receive_hear(char* message)
 {
     int t;
     char sender[32];
-    if (version >= 8 && !older_hear_form(message)) return;
+    if (version >= 8 && (hear_compact(message) || !older_hear_form(message))) return;
     if (sscanf(message, "(hear %d %31s", &t, sender) != 2) return;
     if (std::strcmp(sender, "referee") == 0)
         hear_referee(message);

@@ -8,6 +8,10 @@
 #include "agent/trace.h"
 #include "world/worldmodel.h"
 
+// Say messages shorter than this cannot carry the long team talk: the
+// short form of the newer protocol versions takes its place.
+constexpr int LONG_TALK_SIZE = 64;
+
 // Longest team name whose quoted form fits the world model's team_name.
 constexpr int MAX_TEAM_NAME = 29;
 
@@ -115,6 +119,13 @@ public:
     // "(hear T D text)"; false for messages to drop (the other team's talk
     // and the forms without text).
     bool older_hear_form(char* message);
+    // The short team talk of servers that take only a few characters per
+    // say message: after a visual update the player that saw the ball
+    // nearest tells the ball and where it stands; a heard one fills the
+    // world model. hear_compact is false for any other message.
+    void say_compact();
+    bool hear_compact(const char* message);
+    int compact_said_at = -1;
     void step();
 
     // View-width control.

@@ -27,8 +27,8 @@ void answer_eleven(ScriptedPeer& peer)
     }
     std::vector<ScriptedPeer::Datagram> inits = peer.received("(init ");
     ASSERT_EQ(inits.size(), 11u);
-    EXPECT_EQ(inits[0].text, "(init e2e (version 6.070000) (goalie))");
-    for (size_t i = 1; i < inits.size(); ++i) EXPECT_EQ(inits[i].text, "(init e2e (version 6.070000))");
+    EXPECT_EQ(inits[0].text, "(init e2e (version 14.000000) (goalie))");
+    for (size_t i = 1; i < inits.size(); ++i) EXPECT_EQ(inits[i].text, "(init e2e (version 14.000000))");
 }
 
 TEST(StartScript, StartsElevenPlayersAndReturnsWhenAllHaveEnded)

@@ -1,0 +1,130 @@
+// The short team talk of servers that take ten characters per say message.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "agent/compacttalk.h"
+#include "param/playertype.h"
+#include "param/serverparam.h"
+#include "peer/test_agent.h"
+
+namespace {
+
+TEST(CompactTalk, RoundTripWithinTenCharactersAndTheGridsResolution)
+{
+    struct Case {
+        Vector ball, vel;
+        bool vel_known;
+        Vector speaker;
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, true, {-10, 5}},
+        {{52.4, -33.9}, {-2.9, 2.7}, true, {51, -30}},
+        {{-52.5, 34}, {0.013, -0.77}, true, {-50, 33}},
+        {{17.31, 4.06}, {0, 0}, false, {0.2, -0.1}},
+        {{-3.3, -7.7}, {3.05, -3.05}, true, {57.5, -40}},
+    };
+    for (const Case& c : cases) {
+        char text[COMPACT_SIZE + 1];
+        encode_compact({c.ball, c.vel, c.vel_known, c.speaker}, text);
+        EXPECT_EQ(std::strlen(text), static_cast<size_t>(COMPACT_SIZE));
+        // Only characters the server's say command takes without quotes.
+        for (const char* t = text; *t != '\0'; ++t) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(*t))) << text;
+        CompactNews n;
+        ASSERT_TRUE(decode_compact(text, &n)) << text;
+        EXPECT_NEAR(n.ball.x, c.ball.x, 0.016) << text;
+        EXPECT_NEAR(n.ball.y, c.ball.y, 0.011) << text;
+        EXPECT_EQ(n.ball_vel_known, c.vel_known) << text;
+        if (c.vel_known) {
+            EXPECT_NEAR(n.ball_vel.x, c.vel.x, 0.0063) << text;
+            EXPECT_NEAR(n.ball_vel.y, c.vel.y, 0.0063) << text;
+        }
+        EXPECT_NEAR(n.speaker.x, c.speaker.x, 0.1) << text;
+        EXPECT_NEAR(n.speaker.y, c.speaker.y, 0.11) << text;
+    }
+}
+
+TEST(CompactTalk, OutOfRangeValuesAreCutAndBadTextsRefused)
+{
+    char text[COMPACT_SIZE + 1];
+    encode_compact({{90, -80}, {NAN, 9}, true, {-1e9, 1e9}}, text);
+    CompactNews n;
+    ASSERT_TRUE(decode_compact(text, &n));
+    EXPECT_DOUBLE_EQ(n.ball.x, 57.5);
+    EXPECT_DOUBLE_EQ(n.ball.y, -40);
+    EXPECT_NEAR(n.ball_vel.x, -3.05, 1e-9);
+    EXPECT_NEAR(n.ball_vel.y, 3.05, 1e-9);
+    EXPECT_DOUBLE_EQ(n.speaker.x, -57.5);
+    EXPECT_DOUBLE_EQ(n.speaker.y, 40);
+
+    for (const char* bad : {"", "000000000", "00000000000", "0000 00000", "00000000-0", "0000000zzz", "0000zzy000"})
+        EXPECT_FALSE(decode_compact(bad, &n)) << bad;
+}
+
+class CompactAgent : public testing::Test {
+protected:
+    peer::TestAgent a;
+
+    void SetUp() override
+    {
+        player_types.clear();
+        ASSERT_TRUE(a.start("(init l 3 play_on)", {"-s", REPO_DIR "/server.conf", "-v", "14"}));
+        a.world.time = 100;
+        a.world.see_time = 100;
+        a.world.self.pos = Vector(-10, 0);
+        a.world.ball.pos = Vector(-5, 0);
+        a.world.ball.vel = Vector(0.5, 0);
+        a.world.ball.unseen_count = 0;
+    }
+};
+
+TEST_F(CompactAgent, OnlyTheNearestTeamMateThatSawTheBallSpeaks)
+{
+    EXPECT_TRUE(compact_turn(a.world));
+    a.world.teammates[0].pos = Vector(-6, 0);  // nearer, and seen
+    a.world.teammates[0].unseen_count = 0;
+    EXPECT_FALSE(compact_turn(a.world));
+    a.world.teammates[0].unseen_count = 5;  // long unseen: it may have left
+    EXPECT_TRUE(compact_turn(a.world));
+    a.world.ball.unseen_count = 1;  // not seen in this cycle
+    EXPECT_FALSE(compact_turn(a.world));
+}
+
+TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
+{
+    char text[COMPACT_SIZE + 1];
+    encode_compact({{20, 10}, {1.0, 0}, true, {15, 8}}, text);
+    a.world.ball.unseen_count = 3;
+    a.world.time = 101;  // heard at 100, taken after the next body sense
+    a.feed(std::string("(hear 100 -30 our 7 \"") + text + "\")");
+    EXPECT_TRUE(a.heard.empty());  // not handed to the long talk
+
+    const Player* mate = nullptr;
+    for (const Player& p : a.world.teammates)
+        if (p.unum == 7) mate = &p;
+    ASSERT_NE(mate, nullptr);
+    EXPECT_NEAR(mate->pos.x, 15, 0.1);
+    EXPECT_NEAR(mate->pos.y, 8, 0.11);
+    // The ball moved on one cycle since it was heard.
+    EXPECT_NEAR(a.world.ball.pos.x, 21, 0.03);
+    EXPECT_NEAR(a.world.ball.vel.x, sp->ball_decay, 0.01);
+
+    // A ball seen in this cycle stays as seen.
+    a.world.ball.pos = Vector(-5, 0);
+    a.world.ball.unseen_count = 0;
+    a.feed(std::string("(hear 101 -30 our 7 \"") + text + "\")");
+    EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
+
+    // The other team's news and a text of another length are not taken.
+    a.world.ball.unseen_count = 3;
+    a.feed(std::string("(hear 101 -30 opp \"") + text + "\")");
+    EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
+    a.feed("(hear 101 -30 our 7 \"0000000000z\")");
+    EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
+    EXPECT_EQ(a.heard.size(), 1u);  // the long talk gets that one
+}
+
+}  // namespace
