@@ -28,7 +28,6 @@
 namespace {
 
 constexpr double HALF_LENGTH = 52.5;
-constexpr double HALF_WIDTH = 34.0;
 
 // Where a player can be at all (the field and well beyond its margins).
 constexpr double WORLD_X = 75.0;
