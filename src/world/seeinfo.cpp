@@ -239,18 +239,20 @@ double calc_dynamic_dist_error(double d)
     return calc_dynamic_dist_error2(d, 0, DYNAMIC_DIST_ROWS - 1);
 }
 
-// Directions are integers truncated towards zero: n stands for the interval
-// between n and n +- 1, and 0 for (-1, 1).
-double calc_dir(double x)
+// Truncated directions: n stands for the interval between n and n +- 1, and
+// 0 for (-1, 1). Rounded ones: n stands for (n - 0.5, n + 0.5).
+double calc_dir(double x, bool rounded)
 {
     if (x == -360) return -360;
+    if (rounded) return normalize_angle(x);
     if (std::fabs(x) <= 0.1) return 0;
     if (x > 0) return normalize_angle(x + 0.5);
     return normalize_angle(x - 0.5);
 }
 
-double calc_dir_error(double x)
+double calc_dir_error(double x, bool rounded)
 {
+    if (rounded) return 0.5;
     return std::fabs(x) <= 0.1 ? 1.0 : 0.5;
 }
 

@@ -37,8 +37,10 @@ double calc_static_dist_error2(double d, int lo, int hi);
 double calc_dynamic_dist2(double d, int lo, int hi);
 double calc_dynamic_dist_error2(double d, int lo, int hi);
 
-double calc_dir(double x);
-double calc_dir_error(double x);
+// A reported direction as the centre and half-width of what it stands for:
+// truncated towards zero by version-6 servers, rounded from version 7 on.
+double calc_dir(double x, bool rounded = false);
+double calc_dir_error(double x, bool rounded = false);
 double calc_dist_chng(double dseen, double dchng, double dist);
 double calc_dist_chng_error(double dseen, double dchng, double dist, double derr);
 double calc_dir_chng(double dseen, double dirchng);

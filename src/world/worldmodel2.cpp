@@ -76,12 +76,12 @@ int name_length(const char* name)
 
 // Converted numbers shared by the ball and the player records.
 template <class R>
-void fill_motion(R& r, const double* num)
+void fill_motion(R& r, const double* num, bool rounded)
 {
     r.dist = calc_dynamic_dist(num[0]);
     r.dist_err = calc_dynamic_dist_error(num[0]);
-    r.dir = calc_dir(num[1]);
-    r.dir_err = calc_dir_error(num[1]);
+    r.dir = calc_dir(num[1], rounded);
+    r.dir_err = calc_dir_error(num[1], rounded);
     r.dist_chng = calc_dist_chng(num[0], num[2], r.dist);
     r.dist_chng_err = calc_dist_chng_error(num[0], num[2], r.dist, r.dist_err);
     r.dir_chng = calc_dir_chng(num[0], num[3]);
@@ -90,12 +90,12 @@ void fill_motion(R& r, const double* num)
 
 // Converted numbers of a landmark (goal, flag or line).
 template <class R>
-void fill_static(R& r, const double* num)
+void fill_static(R& r, const double* num, bool rounded)
 {
     r.dist = calc_static_dist(num[0]);
     r.dist_err = calc_static_dist_error(num[0]);
-    r.dir = calc_dir(num[1]);
-    r.dir_err = calc_dir_error(num[1]);
+    r.dir = calc_dir(num[1], rounded);
+    r.dir_err = calc_dir_error(num[1], rounded);
 }
 
 bool parse_error()
@@ -196,6 +196,8 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
             see_time = static_cast<int>(t);
     }
 
+    // Directions come truncated from version-6 servers, rounded from 7 on.
+    const bool rounded = version >= 7;
     char* p = next_token(msg + 1);  // past "see"
     if (p != nullptr) p = next_token(p);  // past the time
 
@@ -269,7 +271,7 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
             if (seen.n_goals < MAX_SEEN_GOALS) {
                 SeenGoal& g = seen.goals[seen.n_goals++];
                 g.side = side;
-                fill_static(g, num);
+                fill_static(g, num, rounded);
             }
             break;
         }
@@ -280,14 +282,14 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
             if (seen.n_flags < MAX_SEEN_FLAGS) {
                 SeenFlag& f = seen.flags[seen.n_flags++];
                 f.id = id;
-                fill_static(f, num);
+                fill_static(f, num, rounded);
             }
             break;
         }
         case 'b':
         case 'B':
             ++balls_in_msg;
-            if (seen.n_balls < MAX_SEEN_BALLS) fill_motion(seen.balls[seen.n_balls++], num);
+            if (seen.n_balls < MAX_SEEN_BALLS) fill_motion(seen.balls[seen.n_balls++], num, rounded);
             break;
         case 'p':
         case 'P': {
@@ -312,11 +314,11 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
                 pl.team = team;
                 pl.unum = unum;
                 pl.is_goalie = goalie;
-                fill_motion(pl, num);
-                pl.body_dir = calc_dir(num[4]);
-                pl.body_dir_err = calc_dir_error(num[4]);
-                pl.head_dir = calc_dir(num[5]);
-                pl.head_dir_err = calc_dir_error(num[5]);
+                fill_motion(pl, num, rounded);
+                pl.body_dir = calc_dir(num[4], rounded);
+                pl.body_dir_err = calc_dir_error(num[4], rounded);
+                pl.head_dir = calc_dir(num[5], rounded);
+                pl.head_dir_err = calc_dir_error(num[5], rounded);
                 pl.point_dir = point;
                 pl.tackling = mark == 't';
                 pl.kicking = mark == 'k';
@@ -337,7 +339,7 @@ bool WorldModel::parse_see(char* msg, SeenObjects& seen)
             if (seen.n_lines < MAX_SEEN_LINES) {
                 SeenLine& l = seen.lines[seen.n_lines++];
                 l.side = side;
-                fill_static(l, num);
+                fill_static(l, num, rounded);
             }
             break;
         }

@@ -321,6 +321,27 @@ TEST_F(SeeParse, NumbersFillTheRecordByCount)
     EXPECT_EQ(seen.goals[0].dir, 89.5);
 }
 
+// From version 7 on the server rounds directions: n stands for n +- 0.5, for
+// every kind of object and for a seen player's body and head.
+TEST_F(SeeParse, NewerVersionsRoundDirections)
+{
+    wm.version = 14;
+    parse_one("((p \"beta\" 5) 10 -37 0.5 3 -30 0)");
+    EXPECT_EQ(seen.players[0].dir, -37);
+    EXPECT_EQ(seen.players[0].dir_err, 0.5);
+    EXPECT_EQ(seen.players[0].body_dir, -30);
+    EXPECT_EQ(seen.players[0].head_dir, 0);
+    EXPECT_EQ(seen.players[0].head_dir_err, 0.5);
+    parse_one("((b) 10 0)");
+    EXPECT_EQ(seen.balls[0].dir, 0);
+    EXPECT_EQ(seen.balls[0].dir_err, 0.5);
+    parse_one("((l b) 12.1 -89)");
+    EXPECT_EQ(seen.lines[0].dir, -89);
+    parse_one("((f c t) 12.1 180)");
+    EXPECT_EQ(seen.flags[0].dir, 180);
+    EXPECT_EQ(seen.flags[0].dir_err, 0.5);
+}
+
 // A distance beyond the table is reported, becomes "not given", and the
 // message goes on.
 TEST_F(SeeParse, DistanceBeyondTheTableIsNotGiven)
