@@ -32,6 +32,35 @@ const BodyField BODY_FIELDS[] = {
     {&ServerParam::kick_power_rate, &PlayerType::kick_power_rate},
 };
 
+// Values the models divide by, decay with or count up to, as the server
+// tells them: one outside [lo, below) keeps the value in force.
+struct UsableRange {
+    const char* name;
+    double ServerParam::*member;
+    double lo, below;
+};
+const UsableRange USABLE[] = {
+    {"ball_decay", &ServerParam::ball_decay, 0, 1},
+    {"player_decay", &ServerParam::player_decay, 0, 1},
+    {"kickable_margin", &ServerParam::kickable_margin, 1e-3, 100},
+    {"ball_speed_max", &ServerParam::ball_speed_max, 1e-3, 1000},
+    {"player_speed_max", &ServerParam::player_speed_max, 1e-3, 1000},
+    {"ball_accel_max", &ServerParam::ball_accel_max, 1e-3, 1000},
+    {"stamina_max", &ServerParam::stamina_max, 1, 1e9},
+    {"stamina_inc_max", &ServerParam::stamina_inc_max, 0, 1e9},
+    {"inertia_moment", &ServerParam::inertia_moment, 0, 1e6},
+    {"dash_power_rate", &ServerParam::dash_power_rate, 0, 100},
+    {"kick_power_rate", &ServerParam::kick_power_rate, 0, 100},
+    {"ball_size", &ServerParam::ball_size, 0, 100},
+    {"player_size", &ServerParam::player_size, 0, 100},
+    {"maxpower", &ServerParam::maxpower, 0, 1e6},
+    {"minpower", &ServerParam::minpower, -1e6, 1e-9},
+    {"maxmoment", &ServerParam::maxmoment, 0, 360.000001},
+    {"minmoment", &ServerParam::minmoment, -360, 1e-9},
+    {"effort_min", &ServerParam::effort_min, 1e-3, 1.000001},
+    {"visible_angle", &ServerParam::visible_angle, 1e-3, 360.000001},
+};
+
 // Bounds that keep the unit conversions and lcm within an int.
 constexpr int MAX_STEP = 10000;       // milliseconds
 constexpr int MAX_SLOW_DOWN = 100;
@@ -192,7 +221,16 @@ bool ServerParam::learn(const char* message)
     underive();
     option_t table[MAX_ROWS];
     fill_table(table, MAX_ROWS, true);
+    double before[sizeof USABLE / sizeof USABLE[0]];
+    for (size_t i = 0; i < sizeof USABLE / sizeof USABLE[0]; ++i) before[i] = this->*USABLE[i].member;
     int stored = readPairs(message, "server_param", table);
+    for (size_t i = 0; i < sizeof USABLE / sizeof USABLE[0]; ++i) {
+        const UsableRange& u = USABLE[i];
+        double v = this->*u.member;
+        if (v >= u.lo && v < u.below) continue;
+        std::fprintf(stderr, "Bad server_param value: %s %g\n", u.name, v);
+        this->*u.member = before[i];
+    }
     derive();
     const PlayerType* t = player_types.find(own);
     if (own != 0 && t != nullptr) apply_type(*t);

@@ -85,6 +85,10 @@ TEST_F(ServerMessages, MalformedPairsAreSkippedWithALine)
         {"(server_param (ball_decay 0.5", 0.94, "Bad server_param value: ball_decay 0.5\n"},
         {"(server_param (ball_decay nan))", 0.94, "Bad server_param value: ball_decay nan\n"},
         {"(server_param (no_such_name 1)(no_such_word)(ball_decay 0.5))", 0.5, ""},
+        // Values the models cannot use keep the value in force.
+        {"(server_param (ball_decay 1.5))", 0.94, "Bad server_param value: ball_decay 1.5\n"},
+        {"(server_param (ball_decay -0.1)(kickable_margin 0))", 0.94,
+         "Bad server_param value: ball_decay -0.1\nBad server_param value: kickable_margin 0\n"},
         {"(server_param junk (ball_decay 0.5))", 0.5, ""},
         {"(server_param ()(ball_decay 0.5))", 0.5, ""},
         {"(server_param (landmark_file \"a (b) c\")(ball_decay 0.5))", 0.5, ""},
