@@ -64,7 +64,7 @@ bool NetworkInterface::send_message(const char* text)
     // writes it, so it is read once, atomically, into a private copy.
     sockaddr_in to = server;
     to.sin_port = server_port.load();
-    size_t len = std::strlen(text);
+    size_t len = std::strlen(text) + (nul_terminated ? 1 : 0);
     ssize_t n = sendto(sock, text, len, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (n < 0 || static_cast<size_t>(n) != len) {
         fprintf(stderr, "Cant send message.\n");

@@ -16,6 +16,8 @@ public:
     std::atomic<unsigned short> server_port{0};
     // When set, sends are dropped silently and report success (offline replay).
     bool dry_run = false;
+    // Whether each command goes out with its terminating NUL byte.
+    bool nul_terminated = false;
 
     bool connect(const char* host, int port);
     bool send_message(const char* text);

@@ -279,6 +279,9 @@ bool SoccerAgent::handshake()
 void SoccerAgent::init(int argc, char** argv)
 {
     if (!configure(argc, argv)) exit(1);
+    // From version 8 on the server warns about every command that does not
+    // end in a NUL byte, doubling the traffic the player must read.
+    net.nul_terminated = version >= 8;
     if (!net.connect(host, port)) exit(1);
     if (!handshake()) {
         fprintf(stderr, "No init reply from %s:%d.\n", host, port);

@@ -34,6 +34,11 @@ TEST(Link, SendsToTheServerPortThenToThePortItAnsweredFrom)
     ASSERT_TRUE(net.send_message("(dash 10.000000)"));
     EXPECT_EQ(player_port.receive_text(500), "(dash 10.000000)");
     EXPECT_EQ(server.receive_text(100), "");
+
+    // Newer protocol versions want the terminating NUL on the wire.
+    net.nul_terminated = true;
+    ASSERT_TRUE(net.send_message("(turn 0.0)"));
+    EXPECT_EQ(player_port.receive_text(500), std::string("(turn 0.0)", 11));
 }
 
 TEST(Link, UnknownHostAndClosedLinkAreReported)
