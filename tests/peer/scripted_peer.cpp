@@ -60,6 +60,8 @@ void ScriptedPeer::read_loop()
             socklen_t len = sizeof from;
             ssize_t n = recvfrom(fds[i].fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
             if (n < 0) continue;
+            // Like the server, take a final NUL as the end of the text.
+            if (n > 0 && buf[n - 1] == '\0') --n;
             Datagram d{std::string(buf, static_cast<size_t>(n)), now_ms(), i == 0 ? listen_sock.port : extra_sock->port,
                        from};
             std::lock_guard<std::mutex> lock(mutex);
