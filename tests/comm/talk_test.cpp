@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comm/code.h"
+#include "param/serverparam.h"
 #include "peer/test_agent.h"
 
 namespace {
@@ -64,6 +65,19 @@ TEST_F(TalkTest, EachPlayerSpeaksInItsTurnOfTwelveAndOnlyInWideView)
     a.world.view_width = WIDE;
     a.world.ball.pos = Vector(UNKNOWN_POS, UNKNOWN_POS);
     for (int i = 0; i < 24; ++i) EXPECT_EQ("", say_once());
+}
+
+TEST_F(TalkTest, NewerServerWithAShortSayLimitGetsNoLongTalk)
+{
+    const int limit = sp->say_msg_size;
+    a.version = 14;
+    sp->say_msg_size = 10;
+    for (int i = 0; i < 24; ++i) EXPECT_EQ("", say_once());
+    sp->say_msg_size = 512;
+    int spoke = 0;
+    for (int i = 0; i < 24; ++i) spoke += !say_once().empty();
+    EXPECT_EQ(2, spoke);
+    sp->say_msg_size = limit;
 }
 
 TEST_F(TalkTest, WorldStatusListsSelfBallFreshMatesAndSeenOpponentsInTableOrder)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "param/temp_file.h"
@@ -223,6 +224,7 @@ TEST(FormationLoad, AFaultySetEndsTheProcessWithStatus1)
         EXPECT_EXIT((void)(chdir(dir.c_str()) == 0 && a.load_position() > 0), testing::ExitedWithCode(1),
                     exactly(f.line))
             << f.what;
+        std::filesystem::remove_all(dir);
     }
 }
 
