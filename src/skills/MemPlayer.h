@@ -155,6 +155,7 @@ public:
     // --- Shooting and crossing --------------------------------------------
     Vector shoot_target();
     Vector random_shoot_target();
+    double inner_post_y();  // how far from the middle a shot from here aims
     bool kick_to_forward(const Vector& target);
     bool shoot_or_centering();
     void dribble_target(Vector& target, double& speed);

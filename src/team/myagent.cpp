@@ -28,6 +28,8 @@ bool left_restart(int mode)
 // The furthest a rolling ball is followed, so that a decay of 1 or more
 // cannot hold the decision up.
 constexpr int MAX_ROLL = 300;
+// Speed at which a kick-off's ball reaches its target.
+constexpr double RESTART_END_SPEED = 0.3;
 
 }  // namespace
 
@@ -92,18 +94,18 @@ bool MyAgent::own_restart_play()
     // The kick-off goes forward through the middle, where the forwards
     // follow it; sent to (10, 30) it ends at the touch line, far from a shot.
     bool kick_off = world.play_mode == PM_KickOff_L || world.play_mode == PM_KickOff_R;
-    return restart_play(kick_off ? Vector(30, 0) : Vector(10, 30));
+    return kick_off ? restart_play(Vector(30, 0), true) : restart_play(Vector(10, 30));
 }
 
 bool MyAgent::own_restart_play2() { return restart_play(Vector(50, 5)); }
 
-bool MyAgent::restart_play(const Vector& kick_target)
+bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     if (restarter()) {
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
             restart_taker = true;
-            return booked("restart_kick", restart_kick(kick_target));
+            return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
         // The taker hurries: every cycle it walks is a cycle the other
         // team has to set up, and a restart rarely finds it short of stamina.
@@ -111,6 +113,12 @@ bool MyAgent::restart_play(const Vector& kick_target)
     }
     if (is_offside()) return run_back_onside(17.5, 50);
     return keep_place();
+}
+
+bool MyAgent::kick_to_rest(const Vector& target)
+{
+    double speed = speed_from_dist(vec_length(target - world.ball.pos), RESTART_END_SPEED);
+    return normal_kick(target, std::fmin(speed, std::fmin(sp->ball_speed_max, sp->ball_accel_max)), KickType::Force);
 }
 
 bool MyAgent::restart_kick(const Vector& target)

@@ -74,10 +74,15 @@ public:
 
     // Towards the own target when far from it, else face the ball.
     bool keep_place();
+    bool restart_taker_play();  // in play, before a team-mate has touched its restart kick
 
 private:
-    // Own restarts: take the kick towards kick_target, or take the place.
-    bool restart_play(const Vector& kick_target);
+    // Own restarts: take the kick towards kick_target, or take the place;
+    // with to_rest the ball comes to rest near the target rather than roll on.
+    bool restart_play(const Vector& kick_target, bool to_rest = false);
+    // One kick whose ball slows to a walk at target: the kick-off, which the
+    // forwards follow, so that it does not end at the goalkeeper's feet.
+    bool kick_to_rest(const Vector& target);
     // The restart kick: one kick towards target, no two-kick plans.
     bool restart_kick(const Vector& target);
     // Back towards the own goal line until onside.

@@ -8,9 +8,18 @@ bool MyAgent::play_on_play()
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     // Straight after taking an own restart the ball is not this player's.
-    if (restart_taker) return goalie ? keep_place() : no_ball_play();
+    if (restart_taker) return restart_taker_play();
     if (goalie) return goalie_play();
     if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area && !mate_has_ball()) return kick_play();
+    return no_ball_play();
+}
+
+bool MyAgent::restart_taker_play()
+{
+    if (goalie) return keep_place();
+    // The team-mates leave the ball to the one nearest to it; while that is
+    // the taker, which may not play it, nobody would, so it makes way.
+    if (receiver(true)) return booked("make_way", dash_to(home(), dash_power(35, 100)));
     return no_ball_play();
 }
 

@@ -13,6 +13,10 @@ constexpr double POST_Y = 7.01;
 constexpr Vector P1(GOAL_X, -POST_Y);
 constexpr Vector P2(GOAL_X, POST_Y);
 constexpr double INNER_POST_Y = 5.51;
+// The ball's and the kick's noise spread a shot wider with its length: past
+// 15 m the inner target keeps 0.1 m from the post per metre to the goal, up to 3 m.
+constexpr double POST_MARGIN_PER_M = 0.1;
+constexpr double POST_MARGIN_MAX = 3.0;
 constexpr double NEAR_POST_Y = 6.01;
 constexpr double CROSS_X = 36;
 constexpr double CROSS_Y = 9;
@@ -68,9 +72,15 @@ double dir_from(const Vector& p, const Vector& to) { return vec_dir(to - p); }
 
 }  // namespace
 
+double MemPlayer::inner_post_y()
+{
+    double margin = POST_MARGIN_PER_M * std::sqrt(dist2(my_pos, Vector(GOAL_X, 0)));
+    return POST_Y - std::fmin(std::fmax(margin, POST_Y - INNER_POST_Y), POST_MARGIN_MAX);
+}
+
 Vector MemPlayer::random_shoot_target()
 {
-    return Vector(GOAL_X, my_pos.y > 0 ? -INNER_POST_Y : INNER_POST_Y);
+    return Vector(GOAL_X, my_pos.y > 0 ? -inner_post_y() : inner_post_y());
 }
 
 Vector MemPlayer::shoot_target()
@@ -80,7 +90,8 @@ Vector MemPlayer::shoot_target()
         return Vector(GOAL_X, dist2(P1, my_pos) < dist2(P2, my_pos) ? -NEAR_POST_Y : NEAR_POST_Y);
     }
     Vector far_side = random_shoot_target();
-    Vector near_side(GOAL_X, my_pos.y > 0 ? INNER_POST_Y : -INNER_POST_Y);
+    const double inner = inner_post_y();
+    Vector near_side(GOAL_X, my_pos.y > 0 ? inner : -inner);
 
     int gi = world.goalie_index;
     if (gi >= 0 && gi < 11 && world.opponents[gi].known_pos()) {
@@ -88,7 +99,7 @@ Vector MemPlayer::shoot_target()
         double g1 = std::fabs(normalize_angle(a_k - dir_from(my_pos, P1)));
         double g2 = std::fabs(normalize_angle(a_k - dir_from(my_pos, P2)));
         // Away from the goalkeeper: to the post it is angularly farther from.
-        if (std::fabs(g1 - g2) >= 5) return Vector(GOAL_X, g2 < g1 ? -INNER_POST_Y : INNER_POST_Y);
+        if (std::fabs(g1 - g2) >= 5) return Vector(GOAL_X, g2 < g1 ? -inner : inner);
     }
     if (std::fabs(my_pos.y) < POST_Y) return far_side;
     if (!world.ball.known_vel()) return far_side;

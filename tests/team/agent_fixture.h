@@ -46,6 +46,7 @@ protected:
     CommandType decide()
     {
         a.effector.reset();
+        a.booked_by = nullptr;
         a.think();
         return a.effector.type;
     }

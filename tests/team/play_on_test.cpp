@@ -161,6 +161,40 @@ TEST_F(PlayOn, TheRestartTakerLeavesTheBallToOthers)
     EXPECT_FALSE(a.restart_taker);
 }
 
+TEST_F(PlayOn, TheRestartTakerMakesWayWhereItWouldFetchTheBall)
+{
+    // The kick rolled on untouched; the taker, nearest to it, may not play
+    // it, and its team-mates leave it to the nearest: it leaves for its place.
+    start("(init l 10 play_on)");
+    a.restart_taker = true;
+    a.world.self.pos = Vector(25, -8);
+    place_ball(Vector(46, 1.7), Vector(0, 0));
+    place(a.world.teammates[2], Vector(20, 2));
+    EXPECT_NE(decide(), CMD_NONE);
+    EXPECT_STREQ(a.booked_by, "make_way");
+    EXPECT_TRUE(a.restart_taker);
+
+    // With a team-mate nearer to the ball it plays on without the ball.
+    place(a.world.teammates[2], Vector(44, 1));
+    EXPECT_NE(decide(), CMD_NONE);
+    EXPECT_STRNE(a.booked_by, "make_way");
+    EXPECT_TRUE(a.restart_taker);
+}
+
+TEST_F(PlayOn, TheKickOffComesToRestNearItsTargetNotAtTheGoal)
+{
+    a.world.play_mode = PM_KickOff_L;
+    a.world.self.pos = Vector(-0.3, 0);
+    a.world.self.angle_body = 0;
+    place_ball(Vector(0, 0), Vector(0, 0));
+    ASSERT_EQ(decide(), CMD_KICK);
+    Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+    double rolls = vec_length(b.vel) / (1 - sp->ball_decay);
+    EXPECT_GT(b.pos.x + rolls, 30);
+    EXPECT_LT(b.pos.x + rolls, 40);
+    EXPECT_NEAR(vec_dir(b.vel), 0, 2);
+}
+
 TEST_F(PlayOn, TheRestartTakerRunsToTheBallAtFullPower)
 {
     a.world.play_mode = PM_KickOff_L;

@@ -95,16 +95,20 @@ protected:
     static constexpr Vector DRIBBLE{2000, 0};
 };
 
-TEST_F(Shoot, RandomShootTargetIsTheFarInnerPost)
+TEST_F(Shoot, RandomShootTargetIsTheFarInnerPostWithAMarginGrowingWithDistance)
 {
+    // 1.5 m inside the post up to 15 m from the goal, then 0.1 m per metre,
+    // at most 3 m.
     struct Case {
-        double y, target_y;
-    } cases[] = {{0, 5.51}, {0.1, -5.51}, {-3, 5.51}, {20, -5.51}};
+        Vector me;
+        double target_y;
+    } cases[] = {{{40, 0}, 5.51},   {{40, 0.1}, -5.51}, {{40, -3}, 5.51},
+                 {{30, 0}, 4.76},   {{30, 10}, -4.5478}, {{10, 20}, -4.01}};
     for (const Case& c : cases) {
-        a.my_pos = Vector(30, c.y);
+        a.my_pos = c.me;
         Vector t = a.random_shoot_target();
         EXPECT_DOUBLE_EQ(t.x, 52.5);
-        EXPECT_DOUBLE_EQ(t.y, c.target_y) << c.y;
+        EXPECT_NEAR(t.y, c.target_y, 1e-4) << c.me.x << ", " << c.me.y;
     }
 }
 
@@ -113,8 +117,8 @@ TEST_F(Shoot, ShootTarget)
     const Vector no_keeper(UNKNOWN_POS, UNKNOWN_POS);
     const Vector resting(0, 0);
     const Vector unknown(UNKNOWN_POS, UNKNOWN_POS);
-    // Straight at the far inner post from (30, 15), and 25 degrees off it.
-    const double far_dir = vec_dir(Vector(52.5, -5.51) - Vector(30, 15));
+    // Straight at the far inner target from (30, 15), and 25 degrees off it.
+    const double far_dir = vec_dir(Vector(52.5, -4.3058) - Vector(30, 15));
     struct Case {
         const char* name;
         Vector me;
@@ -127,22 +131,22 @@ TEST_F(Shoot, ShootTarget)
         {"beside the goal: near post", {48, -10}, no_keeper, 0, resting, -6.01},
         {"beside the goal, + side", {48, 10}, no_keeper, 0, resting, 6.01},
         {"on the post's line", {47, 7.01}, no_keeper, 0, resting, 6.01},
-        {"keeper nearer the + post", {30, 10}, {51, 5}, 0, resting, -5.51},
-        {"keeper nearer the - post", {30, 10}, {51, -5}, 0, unknown, 5.51},
-        {"keeper slot out of range", {30, 10}, {51, -5}, 11, unknown, -5.51},
-        {"keeper slot negative", {30, 10}, {51, -5}, -1, unknown, -5.51},
+        {"keeper nearer the + post", {30, 10}, {51, 5}, 0, resting, -4.5478},
+        {"keeper nearer the - post", {30, 10}, {51, -5}, 0, unknown, 4.5478},
+        {"keeper slot out of range", {30, 10}, {51, -5}, 11, unknown, -4.5478},
+        {"keeper slot negative", {30, 10}, {51, -5}, -1, unknown, -4.5478},
         // 2.7 degrees between the keeper's angles to the posts: not enough.
-        {"keeper in the middle", {30, 2}, {51, -0.2}, 0, resting, -5.51},
-        {"in front of the goal, no keeper", {30, 2}, no_keeper, 0, resting, -5.51},
-        {"ball motion unknown", {30, 15}, no_keeper, 0, unknown, -5.51},
-        {"ball rolling to the far post", {30, 15}, no_keeper, 0, polar2vector(1, far_dir), 5.51},
-        {"ball rolling 20 degrees off", {30, 15}, no_keeper, 0, polar2vector(1, far_dir + 19.9), 5.51},
-        {"ball rolling 25 degrees off", {30, 15}, no_keeper, 0, polar2vector(1, far_dir - 25), -5.51},
-        {"resting ball", {30, 15}, no_keeper, 0, resting, -5.51},
-        // The far post 17.6 degrees off +x: a resting ball's direction counts
+        {"keeper in the middle", {30, 2}, {51, -0.2}, 0, resting, -4.7511},
+        {"in front of the goal, no keeper", {30, 2}, no_keeper, 0, resting, -4.7511},
+        {"ball motion unknown", {30, 15}, no_keeper, 0, unknown, -4.3058},
+        {"ball rolling to the far post", {30, 15}, no_keeper, 0, polar2vector(1, far_dir), 4.3058},
+        {"ball rolling 20 degrees off", {30, 15}, no_keeper, 0, polar2vector(1, far_dir + 19.9), 4.3058},
+        {"ball rolling 25 degrees off", {30, 15}, no_keeper, 0, polar2vector(1, far_dir - 25), -4.3058},
+        {"resting ball", {30, 15}, no_keeper, 0, resting, -4.3058},
+        // The far target 15.8 degrees off +x: a resting ball's direction counts
         // as 0, so near; without a known motion, far.
-        {"resting ball, far post nearly ahead", {10, 8}, no_keeper, 0, resting, 5.51},
-        {"ball motion unknown, far post nearly ahead", {10, 8}, no_keeper, 0, unknown, -5.51},
+        {"resting ball, far post nearly ahead", {10, 8}, no_keeper, 0, resting, 4.01},
+        {"ball motion unknown, far post nearly ahead", {10, 8}, no_keeper, 0, unknown, -4.01},
     };
     for (const Case& c : cases) {
         at_feet(c.me, c.ball_vel);
@@ -151,7 +155,7 @@ TEST_F(Shoot, ShootTarget)
         a.update_var();
         Vector t = a.shoot_target();
         EXPECT_DOUBLE_EQ(t.x, 52.5) << c.name;
-        EXPECT_DOUBLE_EQ(t.y, c.y) << c.name;
+        EXPECT_NEAR(t.y, c.y, 1e-4) << c.name;
     }
 }
 
