@@ -150,6 +150,9 @@ public:
     bool StrongClear(const Vector& target, double power);
     bool StrongKick();
     bool dribble_to(const Vector& target);
+    // Whether a dribble to point at speed stays the dribbler's: in the field
+    // and reached by it well before any opponent.
+    bool clear_dribble(const Vector& point, double speed);
     void dribble_to_forward(Vector& point, double& speed, double dist);
 
     // --- Shooting and crossing --------------------------------------------

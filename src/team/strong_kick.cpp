@@ -38,6 +38,10 @@ constexpr int NO_PASS = 35;              // cycle count meaning "no receiver"
 constexpr int MIN_PASS_STEPS = 10;       // a through pass runs at least this long
 constexpr double SOFT_POWERS[] = {30, 25, 20, 15, 10, 5};
 constexpr double DRIBBLE_DIST = 6.25;
+// Longer dribbles, tried first, where no opponent gets near the ball before
+// the dribbler: the short one makes about 0.6 m a cycle, these nearly a run.
+constexpr double LONG_DRIBBLES[] = {14, 10};
+constexpr int DRIBBLE_LEAD = 3;  // cycles the dribbler must be ahead of every opponent
 
 // Offers every candidate direction of the rings (relative to the body, around
 // base) to judge: ring after ring, the + side then the - side, skipping the
@@ -318,8 +322,24 @@ bool MemPlayer::dribble_to(const Vector&)
 {
     Vector point;
     double speed;
+    for (double d : LONG_DRIBBLES) {
+        dribble_to_forward(point, speed, d);
+        if (clear_dribble(point, speed)) return multi_kick(point, speed);
+    }
     dribble_to_forward(point, speed, DRIBBLE_DIST);
     return multi_kick(point, speed);
+}
+
+bool MemPlayer::clear_dribble(const Vector& point, double speed)
+{
+    if (!world.self.known_pos() || vec_length(point - world.self.pos) < DRIBBLE_DIST) return false;
+    if (std::fabs(point.x) > 47.5 || std::fabs(point.y) > 32) return false;
+    Ball b = world.ball;
+    b.pos = ball_pos;
+    b.vel = polar2vector(speed, vec_dir(point - ball_pos));
+    int o = 0;
+    if (BallPlayerTo(b, world.opponents, 11, o) == -1) return true;
+    return nStep(world.self, b) + DRIBBLE_LEAD < o;
 }
 
 void MemPlayer::dribble_to_forward(Vector& point, double& speed, double dist)

@@ -418,11 +418,36 @@ TEST_F(StrongKicks, DribbleToForward)
     }
     ASSERT_GT(a.speed_from_dist(40, 0.5), sp->ball_speed_max);
 
-    // dribble_to pushes the ball there with that speed (its argument is not used).
-    at_feet(Vector(0, 0), 0);
-    a.update_var();
-    Booking push = run([&] { return a.multi_kick(Vector(6.25, 0), a.speed_from_dist(6.25, 0.5)); });
-    expect_same(run([&] { return a.dribble_to(Vector(-50, 30)); }), push, "dribble_to");
+}
+
+TEST_F(StrongKicks, DribbleGoesAsFarAsItStaysTheDribblers)
+{
+    // dribble_to pushes the ball along the line of dribble_to_forward (its
+    // argument is not used): 14 m, else 10 m where the ball stays well
+    // ahead of the opponents, else 6.25 m; 6.25 m too when the long one
+    // would leave the field.
+    struct Case {
+        const char* what;
+        Vector me;
+        std::vector<Spot> opps;
+        double dist;
+    } cases[] = {
+        {"no opponent", {0, 0}, {}, 14},
+        {"opponents far off the line", {0, 0}, {{10, 20}, {20, -25}}, 14},
+        {"an opponent where the 14 m push rolls to", {0, 0}, {{26, 2}}, 10},
+        {"an opponent close ahead", {0, 0}, {{7, 1}}, 6.25},
+        {"near the goal line", {40, 0}, {}, 6.25},
+    };
+    for (const Case& c : cases) {
+        players(c.opps, {});
+        at_feet(c.me, 0);
+        a.update_var();
+        Vector point;
+        double speed;
+        a.dribble_to_forward(point, speed, c.dist);
+        Booking push = run([&] { return a.multi_kick(point, speed); });
+        expect_same(run([&] { return a.dribble_to(Vector(-50, 30)); }), push, c.what);
+    }
 }
 
 }  // namespace
