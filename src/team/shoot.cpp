@@ -23,6 +23,7 @@ constexpr double CROSS_Y = 9;
 constexpr Vector CROSS_ZONE(41.5, 0);
 constexpr double CROSS_ZONE_R2 = 83.9056;  // 9.16 m
 constexpr Vector FORWARD_KICK(35, 0);
+constexpr double PUSH_END_SPEED = 0.5;  // of the ball reaching FORWARD_KICK
 constexpr double LANE_CONE = 1.5;  // tan² of the half-angle around the shot line
 
 double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
@@ -130,7 +131,11 @@ bool MemPlayer::shoot_or_centering()
         dribble_target(t, speed);
         return multi_kick(t, speed);
     }
-    return kick_to_forward(FORWARD_KICK);
+    // Nothing better: a push towards the penalty spot, where the ball comes
+    // to rest for the next touch; at full speed it would roll on over the
+    // goal line and give a goal kick away.
+    double push = speed_from_dist(std::sqrt(dist2(FORWARD_KICK, ball_pos)), PUSH_END_SPEED);
+    return multi_kick(FORWARD_KICK, std::fmin(push, std::fmin(sp->ball_speed_max, sp->ball_accel_max)));
 }
 
 void MemPlayer::dribble_target(Vector& target, double& speed)

@@ -77,14 +77,15 @@ protected:
         EXPECT_NEAR(got.second, want.second, 1e-9) << what;
     }
     // What shoot_or_centering decides: a kick to `kick`, a shot at
-    // shoot_target() (SHOT) or the one-on-one dribble (DRIBBLE).
+    // shoot_target() (SHOT), the one-on-one dribble (DRIBBLE) or the push to
+    // (35, 0) that leaves the ball there at 0.5 m a cycle (PUSH).
     void expect_decision(Vector kick, const std::string& what)
     {
         if (kick.x == SHOT.x) return expect_kick_to(a.shoot_target(), what);
-        if (kick.x != DRIBBLE.x) return expect_kick_to(kick, what);
-        Vector t;
-        double speed;
-        a.dribble_target(t, speed);
+        if (kick.x != DRIBBLE.x && kick.x != PUSH.x) return expect_kick_to(kick, what);
+        Vector t = PUSH;
+        double speed = a.speed_from_dist(vec_length(PUSH - a.ball_pos), 0.5);
+        if (kick.x == DRIBBLE.x) a.dribble_target(t, speed);
         Booking want = run([&] { return a.multi_kick(t, speed); });
         Booking got = run([&] { return a.shoot_or_centering(); });
         EXPECT_EQ(got.type, want.type) << what;
@@ -93,6 +94,7 @@ protected:
     }
     static constexpr Vector SHOT{1000, 0};
     static constexpr Vector DRIBBLE{2000, 0};
+    static constexpr Vector PUSH{35, 0};
 };
 
 TEST_F(Shoot, RandomShootTargetIsTheFarInnerPostWithAMarginGrowingWithDistance)
@@ -170,7 +172,7 @@ TEST_F(Shoot, ShotLane)
         Vector decision;
     } cases[] = {
         {"far off the line", {30, 25}, {0, -30}, SHOT},
-        {"close to the line", {30, 25}, {40, 15}, {35, 0}},
+        {"close to the line", {30, 25}, {40, 15}, PUSH},
         // From y = 7 the line to (52.5, 7) is level: the slope form has no
         // inverse slope there, the foot is plainly (40, 7) or (25, 7).
         {"level lane, open", {30, 7}, {40, 20}, SHOT},
@@ -180,7 +182,7 @@ TEST_F(Shoot, ShotLane)
         {"lane to the + post", {30, 0}, Vector(30, 0) + polar2vector(10, -40), SHOT},
         // On the goal line every foot is (42, 0).
         {"goal line, far from (42, 0)", {52.5, 16}, {10, -30}, SHOT},
-        {"goal line, near (42, 0)", {52.5, 16}, {43, 1}, {35, 0}},
+        {"goal line, near (42, 0)", {52.5, 16}, {43, 1}, PUSH},
     };
     for (const Case& c : cases) {
         at_feet(c.me);
@@ -206,16 +208,16 @@ TEST_F(Shoot, CrossKickInAndOneOnOne)
         {"teammate in front of the goal", {30, 25}, 3, {40, 2}, {-40, 30}, 40, {36, 9}},
         {"the - side", {30, -25}, 3, {40, 2}, {-40, 30}, 40, {36, -9}},
         {"level with the goal's centre", {30, 0}, 3, {40, 2}, {-40, 30}, 40, {36, -9}},
-        {"teammate not beyond x 36", {30, 25}, 3, {36, 2}, {-40, 30}, 40, {35, 0}},
-        {"teammate wide", {30, 25}, 3, {37, 20}, {-40, 30}, 40, {35, 0}},
+        {"teammate not beyond x 36", {30, 25}, 3, {36, 2}, {-40, 30}, 40, PUSH},
+        {"teammate wide", {30, 25}, 3, {37, 20}, {-40, 30}, 40, PUSH},
         {"formation target in the zone", {30, 25}, 2, {0, 0}, {45, 5}, 40, {36, 9}},
-        {"formation target outside the zone", {30, 25}, 2, {0, 0}, {45, 9}, 40, {35, 0}},
-        {"unknown teammate, target in the zone", {30, 25}, 2, {UNKNOWN_POS, 0}, {45, 5}, 40, {35, 0}},
-        {"the ball on the offside line", {30, 25}, 3, {40, 2}, {-40, 30}, 30.5, {35, 0}},
+        {"formation target outside the zone", {30, 25}, 2, {0, 0}, {45, 9}, 40, PUSH},
+        {"unknown teammate, target in the zone", {30, 25}, 2, {UNKNOWN_POS, 0}, {45, 5}, 40, PUSH},
+        {"the ball on the offside line", {30, 25}, 3, {40, 2}, {-40, 30}, 30.5, PUSH},
         {"in the area", {40, 5}, -1, {}, {}, 40, SHOT},
         {"the area's edge", {36, -15.16}, -1, {}, {}, 40, SHOT},
         {"one on one", {33, 5}, -1, {}, {}, 35, DRIBBLE},
-        {"too far behind the line", {30, 5}, -1, {}, {}, 35, {35, 0}},
+        {"too far behind the line", {30, 5}, -1, {}, {}, 35, PUSH},
     };
     for (const Case& c : cases) {
         at_feet(c.me);
