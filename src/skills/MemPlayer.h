@@ -73,6 +73,12 @@ public:
     double pos_diff();
     bool is_near(const MovableObject& a, const MovableObject& b, const MovableObject& target);
     double speed_from_dist(double dist, double end_speed);
+    // The fastest ball one kick can give: the server allows a ball speed
+    // (3.0) that no kick reaches, since one kick adds at most ball_accel_max.
+    double max_kick_speed();
+    // The start speed that brings the ball to target at end_speed, at most
+    // max_kick_speed().
+    double rest_speed(const Vector& target, double end_speed);
 
     // --- Directions, relative to the body ---------------------------------
     double rel_dir(double dir);

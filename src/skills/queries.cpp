@@ -67,6 +67,13 @@ double MemPlayer::speed_from_dist(double dist, double end_speed)
     return r;
 }
 
+double MemPlayer::max_kick_speed() { return std::fmin(sp->ball_speed_max, sp->ball_accel_max); }
+
+double MemPlayer::rest_speed(const Vector& target, double end_speed)
+{
+    return std::fmin(speed_from_dist(vec_length(target - ball_pos), end_speed), max_kick_speed());
+}
+
 // --- Directions -------------------------------------------------------------
 
 double MemPlayer::rel_dir(double dir) { return normalize_angle(dir - world.self.angle_body); }

@@ -117,8 +117,7 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
 
 bool MyAgent::kick_to_rest(const Vector& target)
 {
-    double speed = speed_from_dist(vec_length(target - world.ball.pos), RESTART_END_SPEED);
-    return normal_kick(target, std::fmin(speed, std::fmin(sp->ball_speed_max, sp->ball_accel_max)), KickType::Force);
+    return normal_kick(target, rest_speed(target, RESTART_END_SPEED), KickType::Force);
 }
 
 bool MyAgent::restart_kick(const Vector& target)
@@ -132,7 +131,7 @@ bool MyAgent::restart_kick(const Vector& target)
             return true;
         }
     }
-    return normal_kick(target, std::fmin(sp->ball_speed_max, sp->ball_accel_max), KickType::Force);
+    return normal_kick(target, max_kick_speed(), KickType::Force);
 }
 
 bool MyAgent::opponent_restart_play()

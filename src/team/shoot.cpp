@@ -112,11 +112,9 @@ Vector MemPlayer::shoot_target()
 
 bool MemPlayer::kick_to_forward(const Vector& target)
 {
-    // As fast as one kick can send the ball: today's server allows a ball
-    // speed (3.0) that no kick reaches, since one kick adds at most
-    // ball_accel_max (2.7); asking for more makes every kick fail and the
-    // player only turns the ball round its feet.
-    return multi_kick(target, std::fmin(sp->ball_speed_max, sp->ball_accel_max));
+    // As fast as one kick can send the ball: asking for more makes every kick
+    // fail and the player only turns the ball round its feet.
+    return multi_kick(target, max_kick_speed());
 }
 
 bool MemPlayer::shoot_or_centering()
@@ -134,8 +132,7 @@ bool MemPlayer::shoot_or_centering()
     // Nothing better: a push towards the penalty spot, where the ball comes
     // to rest for the next touch; at full speed it would roll on over the
     // goal line and give a goal kick away.
-    double push = speed_from_dist(std::sqrt(dist2(FORWARD_KICK, ball_pos)), PUSH_END_SPEED);
-    return multi_kick(FORWARD_KICK, std::fmin(push, std::fmin(sp->ball_speed_max, sp->ball_accel_max)));
+    return multi_kick(FORWARD_KICK, rest_speed(FORWARD_KICK, PUSH_END_SPEED));
 }
 
 void MemPlayer::dribble_target(Vector& target, double& speed)
