@@ -11,6 +11,9 @@ namespace {
 // get_obstacle's answer when nothing blocks the path.
 bool is_none(const Vector& o) { return o.x == UNKNOWN_POS && o.y == UNKNOWN_POS; }
 
+// Largest angle (degrees) between the body and the path at which a dodge
+// keeps the heading rather than turning to the passing line.
+constexpr double MAX_KEPT_HEADING = 45.0;
 
 }  // namespace
 
@@ -125,6 +128,15 @@ bool MemPlayer::dodge(const Vector& from, const Vector& to, double power)
 
     // Aim past the blocker's body at two body radii, on the side away from it.
     double clear = 2 * sp->player_size;
+    // A heading near the path that already passes the blocker that wide is
+    // kept: the angle to pass at grows as the blocker comes nearer, and
+    // turning after it every cycle costs more than the detour.
+    double h = normalize_angle(world.self.angle_body - vec_dir(to - from)) * DEG2RAD;
+    Vector d = o - from;
+    if (std::fabs(h) <= MAX_KEPT_HEADING * DEG2RAD && std::fabs(d.y * std::cos(h) - d.x * std::sin(h)) >= clear) {
+        effector.set(CMD_DASH, DPower(to, p), 0);
+        return true;
+    }
     double r = vec_length(o - from);
     if (r < clear) r = clear;
     // With no body size and the blocker on `from` there is no angle to pass

@@ -104,6 +104,7 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
     if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     if (restarter()) {
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
+            if (mate_takes_restart()) return booked("leave_restart", look_ball());
             restart_taker = true;
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
@@ -159,6 +160,20 @@ bool MyAgent::keep_place()
 Vector MyAgent::home() { return goalie ? goalie_position() : position(0); }
 
 bool MyAgent::restarter() { return nearest(true) || receiver(true); }
+
+bool MyAgent::mate_takes_restart()
+{
+    // Two takers that reach the ball together would kick it in the same
+    // cycle, far harder than either planned: the lower number kicks. A
+    // team-mate's place is a cycle or two old, so one that is up to a
+    // cycle's run farther may be at the ball by now.
+    double mine = vec_length(world.ball.pos - world.self.pos);
+    for (const Player& t : world.teammates) {
+        if (!t.known_pos() || !t.known_unum() || t.unum >= world.unum) continue;
+        if (vec_length(world.ball.pos - t.pos) < mine + sp->player_speed_max) return true;
+    }
+    return false;
+}
 
 void MyAgent::update_restart_taker()
 {

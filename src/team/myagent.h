@@ -47,6 +47,9 @@ public:
     bool forefront(bool skip_goalie);
     bool receiver(bool skip_goalie);
     bool restarter();
+    // Whether a team-mate with a lower number is at the restart ball too
+    // (within a cycle's run of the own distance), and so takes the kick.
+    bool mate_takes_restart();
     // The own place: the goal mouth for the goalkeeper, else the formation target.
     Vector home();
     // Clears restart_taker once another player has (very likely) touched

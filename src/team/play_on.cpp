@@ -18,8 +18,10 @@ bool MyAgent::restart_taker_play()
 {
     if (goalie) return keep_place();
     // The team-mates leave the ball to the one nearest to it; while that is
-    // the taker, which may not play it, nobody would, so it makes way.
-    if (receiver(true)) return booked("make_way", dash_to(home(), dash_power(35, 100)));
+    // the taker, which may not play it, nobody would, so it makes way: it
+    // stands and watches while the others run past it towards the ball (its
+    // place after a kick-off lies next to where the ball comes to rest).
+    if (receiver(true)) return booked("make_way", look_ball());
     return no_ball_play();
 }
 

@@ -36,6 +36,11 @@ constexpr double FULL_POWER = 100;
 constexpr double MIN_STRONG_POWER = 50;  // below it the searches give way to StrongKick
 constexpr int NO_PASS = 35;              // cycle count meaning "no receiver"
 constexpr int MIN_PASS_STEPS = 10;       // a through pass runs at least this long
+// A through pass is met inside the field, 3 m from its lines: the receiver's
+// run is a prediction, and a ball met on the line or beyond it rolls out for
+// the other team's throw-in or goal kick.
+constexpr double PASS_AREA_X = 49.5;
+constexpr double PASS_AREA_Y = 31.0;
 constexpr double SOFT_POWERS[] = {30, 25, 20, 15, 10, 5};
 constexpr double DRIBBLE_DIST = 6.25;
 // Longer dribbles, tried first, where no opponent gets near the ball before
@@ -157,7 +162,7 @@ struct ScanSearch {
 
 // Cycles the teammate who first reaches the kicked ball r needs, when r makes
 // a through pass: it advances and stays in play, that teammate needs at least
-// MIN_PASS_STEPS (and is onside when asked), the ball is then still near the
+// MIN_PASS_STEPS (and is onside when asked), the ball is then well inside the
 // field, and no opponent reaches it at all. NO_PASS otherwise.
 int through_pass_steps(MemPlayer& me, const Ball& r, bool offside_test)
 {
@@ -167,7 +172,7 @@ int through_pass_steps(MemPlayer& me, const Ball& r, bool offside_test)
     if (k == -1 || m < MIN_PASS_STEPS) return NO_PASS;
     if (offside_test && !(me.offside_x >= me.world.teammates[k].pos.x)) return NO_PASS;
     Vector at = me.nStepPos(r, m);
-    if (!(std::fabs(at.x) < 57.5 && std::fabs(at.y) < 39)) return NO_PASS;
+    if (!(std::fabs(at.x) < PASS_AREA_X && std::fabs(at.y) < PASS_AREA_Y)) return NO_PASS;
     int o;
     if (me.BallPlayerTo(r, me.world.opponents, 11, o) != -1) return NO_PASS;
     if (!(m < o)) return NO_PASS;  // o is the horizon here

@@ -248,6 +248,10 @@ TEST_F(Dash, DodgePassesTheBlockerOnTheFarSide)
          -pass2},
         {"touching: passed at right angles", none, Vector(0.2, 0), 0, CMD_TURN, 90},
         {"already heading past it: dash", none, Vector(3, 0), pass3, CMD_DASH, 80},
+        {"heading wider past it: dash on", none, Vector(3, 0), 20, CMD_DASH, 80},
+        {"heading past it too far off the path: turn", none, Vector(3, 0), 60, CMD_TURN, pass3 - 60},
+        {"heading near the path but into it: turn", none, Vector(3, 0.5), 2, CMD_TURN,
+         -std::asin(0.6 / std::sqrt(9.25)) * RAD2DEG - 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

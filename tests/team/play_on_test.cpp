@@ -161,10 +161,47 @@ TEST_F(PlayOn, TheRestartTakerLeavesTheBallToOthers)
     EXPECT_FALSE(a.restart_taker);
 }
 
+TEST_F(PlayOn, OfTwoTakersAtTheBallTheLowerNumberKicks)
+{
+    // Both forwards reach the kick-off ball in the same cycle.
+    struct Case {
+        int unum, mate_unum;
+        bool kicks;
+    } cases[] = {
+        {11, 10, false},
+        {10, 11, true},
+        {11, 0, true},  // a team-mate seen without its number does not hold the kick back
+    };
+    for (const Case& c : cases) {
+        start(("(init l " + std::to_string(c.unum) + " play_on)").c_str());
+        a.world.play_mode = PM_KickOff_L;
+        a.world.self.pos = Vector(-0.3, 0.4);
+        place_ball(Vector(0, 0), Vector(0, 0));
+        Player& mate = a.world.teammates[3];
+        place(mate, Vector(-0.3, -0.5));
+        mate.unum = c.mate_unum;
+        EXPECT_EQ(decide() == CMD_KICK, c.kicks) << c.unum << " " << c.mate_unum;
+        EXPECT_EQ(a.restart_taker, c.kicks) << c.unum << " " << c.mate_unum;
+    }
+    // A team-mate a cycle's run farther may already be there; one farther
+    // still is not waited for.
+    start("(init l 11 play_on)");
+    a.world.play_mode = PM_KickOff_L;
+    a.world.self.pos = Vector(-0.3, 0.4);
+    place_ball(Vector(0, 0), Vector(0, 0));
+    const double run = 0.5 + sp->player_speed_max;  // the agent is 0.5 m from the ball
+    place(a.world.teammates[3], Vector(0, -(run - 0.2)));
+    a.world.teammates[3].unum = 10;
+    EXPECT_NE(decide(), CMD_KICK);
+    a.world.teammates[3].pos = Vector(0, -(run + 0.2));
+    EXPECT_EQ(decide(), CMD_KICK);
+}
+
 TEST_F(PlayOn, TheRestartTakerMakesWayWhereItWouldFetchTheBall)
 {
     // The kick rolled on untouched; the taker, nearest to it, may not play
-    // it, and its team-mates leave it to the nearest: it leaves for its place.
+    // it, and its team-mates leave it to the nearest: it stands and watches
+    // the ball (no run towards it) while the others run past it.
     start("(init l 10 play_on)");
     a.restart_taker = true;
     a.world.self.pos = Vector(25, -8);
@@ -172,6 +209,7 @@ TEST_F(PlayOn, TheRestartTakerMakesWayWhereItWouldFetchTheBall)
     place(a.world.teammates[2], Vector(20, 2));
     EXPECT_NE(decide(), CMD_NONE);
     EXPECT_STREQ(a.booked_by, "make_way");
+    EXPECT_EQ(a.effector.type, CMD_TURN);
     EXPECT_TRUE(a.restart_taker);
 
     // With a team-mate nearer to the ball it plays on without the ball.
