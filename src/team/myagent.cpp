@@ -217,7 +217,7 @@ bool MyAgent::forefront(bool skip_goalie)
     return true;
 }
 
-bool MyAgent::receiver(bool skip_goalie)
+bool MyAgent::receiver(bool skip_goalie, double margin)
 {
     if (!world.ball.known_pos() || !world.ball.known_vel()) return false;
     Vector q = world.ball.pos;
@@ -229,7 +229,7 @@ bool MyAgent::receiver(bool skip_goalie)
         double mine = vec_length(q - world.self.pos);
         for (const Player& t : world.teammates) {
             if (!t.known_pos() || (skip_goalie && t.unum == 1)) continue;
-            if (vec_length(q - t.pos) < mine) return false;
+            if (vec_length(q - t.pos) < mine - margin) return false;
         }
         return true;
     };

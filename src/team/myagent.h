@@ -45,7 +45,8 @@ public:
     // Team-wide tests.
     bool nearest(bool skip_goalie);
     bool forefront(bool skip_goalie);
-    bool receiver(bool skip_goalie);
+    // With a margin, team-mates count as nearer only by more than it.
+    bool receiver(bool skip_goalie, double margin = 0);
     bool restarter();
     // Whether a team-mate with a lower number is at the restart ball too
     // (within a cycle's run of the own distance), and so takes the kick.

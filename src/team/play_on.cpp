@@ -154,7 +154,13 @@ bool MyAgent::mate_has_ball()
 
 bool MyAgent::chase_play()
 {
-    if (restart_taker || mate_has_ball() || !receiver(true)) return false;
+    if (restart_taker || mate_has_ball()) return false;
+    // Of two team-mates at about the same distance each sees the other
+    // nearer every other cycle, and both turn to and fro between chasing
+    // and their places: a chaser keeps on until a team-mate is nearer by a
+    // cycle's run.
+    double margin = chase_ball ? sp->player_speed_max : 0;
+    if (!receiver(true, margin)) return false;
     if (booked("delay", delay())) return true;
     if (world.time > mate_chase_until) {
         if (booked("chase", dash_to_ball(dash_power(80, 100)))) {

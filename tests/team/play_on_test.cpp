@@ -134,6 +134,31 @@ TEST_F(PlayOn, AttackingRunsByUniformNumber)
     EXPECT_FALSE(a.attacking_spot(spot));
 }
 
+TEST_F(PlayOn, AChaserKeepsOnUntilATeamMateIsNearerByACycleOfRun)
+{
+    // The ball rests at (10, 0); the agent is 10 m from it.
+    const double v = sp->player_speed_max;
+    a.world.time = 10;  // no team-mate's claim holds
+    struct Case {
+        double mate_nearer_by;
+        bool chased_last_cycle;
+        bool chases;
+    } cases[] = {
+        {0.5 * v, false, false},
+        {0.5 * v, true, true},
+        {1.5 * v, true, false},
+    };
+    for (const Case& c : cases) {
+        a.effector.reset();
+        a.world.self.pos = Vector(0, 0);
+        place_ball(Vector(10, 0), Vector(0, 0));
+        place(a.world.teammates[2], Vector(10, 10 - c.mate_nearer_by));
+        a.chase_ball = c.chased_last_cycle;
+        a.update_var();
+        EXPECT_EQ(a.chase_play(), c.chases) << c.mate_nearer_by << " " << c.chased_last_cycle;
+    }
+}
+
 TEST_F(PlayOn, TheRestartTakerLeavesTheBallToOthers)
 {
     a.world.play_mode = PM_KickOff_L;
