@@ -68,7 +68,8 @@ public:
     bool no_ball_play();
     // Parts of the chain without the ball.
     bool rest_play();
-    // Whether a team-mate nearer to the ball has it within reach.
+    // Whether a team-mate nearer to the ball, or about as near with a lower
+    // number, has it within reach.
     bool mate_has_ball();
     bool chase_play();
     // The spot of the attacking run by uniform number; false when no run.

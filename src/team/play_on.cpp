@@ -57,6 +57,9 @@ namespace {
 
 // Distance from the opponent goal's centre within which the ball carrier shoots.
 constexpr double SHOOTING_RANGE = 30.0;
+// Two players whose distances to the ball differ by less than this are
+// taken as equally near.
+constexpr double MATE_TIE = 0.5;
 
 }  // namespace
 
@@ -147,7 +150,12 @@ bool MyAgent::mate_has_ball()
     for (const Player& t : world.teammates) {
         if (!t.known_pos()) continue;
         double d = vec_length(world.ball.pos - t.pos);
-        if (d < sp->kickable_area && d < mine) return true;
+        if (d >= sp->kickable_area) continue;
+        if (d < mine) return true;
+        // A team-mate's place is a cycle or two old: of two players about
+        // as near, the lower number plays the ball, so that both do not kick it
+        // in the same cycle.
+        if (t.known_unum() && t.unum < world.unum && d < mine + MATE_TIE) return true;
     }
     return false;
 }

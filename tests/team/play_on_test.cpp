@@ -280,6 +280,13 @@ TEST_F(PlayOn, OfTwoPlayersWithTheBallInReachTheNearerPlaysIt)
     a.world.teammates[4].pos = Vector(11.8, 0.3);  // 1.04 m: farther than the agent
     EXPECT_FALSE(a.mate_has_ball());
     EXPECT_EQ(decide(), CMD_KICK);
+
+    // About as near (0.24 m farther): the lower number plays it. The agent
+    // is number 7.
+    for (int unum : {5, 9}) {
+        a.world.teammates[4].unum = unum;
+        EXPECT_EQ(a.mate_has_ball(), unum < 7) << unum;
+    }
 }
 
 TEST_F(PlayOn, SpacingStepsAwayFromACloseTeamMate)
