@@ -137,7 +137,7 @@ bool MemPlayer::dodge(const Vector& from, const Vector& to, double power)
         effector.set(CMD_DASH, DPower(to, p), 0);
         return true;
     }
-    double r = vec_length(o - from);
+    double r = vec_length(d);
     if (r < clear) r = clear;
     // With no body size and the blocker on `from` there is no angle to pass
     // it at; go round at right angles.
