@@ -417,7 +417,6 @@ TEST_F(StrongKicks, DribbleToForward)
         EXPECT_DOUBLE_EQ(speed, std::fmin(a.speed_from_dist(c.len, 0.5), sp->ball_speed_max));
     }
     ASSERT_GT(a.speed_from_dist(40, 0.5), sp->ball_speed_max);
-
 }
 
 TEST_F(StrongKicks, DribbleGoesAsFarAsItStaysTheDribblers)
