@@ -219,6 +219,10 @@ bool MemPlayer::trap_ball()
 
 bool MemPlayer::multi_kick(const Vector& target, double speed)
 {
+    // A ball that one kick already sends at the wanted speed is kicked at
+    // once, rolling or not: stopping it first costs a cycle, and a moving
+    // ball often needs less of the kick than one at rest.
+    if (normal_kick(target, speed, KickType::Normal)) return true;
     if (normal_kick(target, speed, KickType::Trap)) return true;
 
     // An opponent within 3 m leaves no time for preparing: kick at full power.

@@ -36,6 +36,12 @@ constexpr double RESTART_END_SPEED = 0.3;
 void MyAgent::think()
 {
     update_var();
+    if (world.play_mode != mode_seen) {
+        mode_seen = world.play_mode;
+        mode_since = world.time;
+        // The drop set-up lasts from the stalled kick-off into the play after the drop.
+        if (mode_seen != PM_PlayOn && mode_seen != PM_DropBall) awaiting_drop = false;
+    }
     update_restart_taker();
     // Spoken first: a say goes out at once, ahead of the body command.
     say();
@@ -139,6 +145,7 @@ bool MyAgent::opponent_restart_play()
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     if (is_offside()) return run_back_onside(17.5, 50);
+    if (await_drop()) return true;
     Vector p = home();
     if (booked("mark", mark(p))) return true;
     return keep_place();

@@ -17,6 +17,14 @@ struct KickChoice {
 };
 KickChoice kick_choice(const Vector& ball, double own_y, int wing);
 
+// Where a player at self heads for spot while the other team's kick-off
+// keeps it out of the circle round the ball: spot itself when the straight
+// run passes clear of the circle, else a point part of the way round it.
+Vector drop_waypoint(const Vector& self, const Vector& spot, const Vector& ball);
+// The forward that receives the pass after a drop ball: the faster of the
+// two by their known types, else the right forward; the other takes the ball.
+int drop_receiver(const int mate_type[12]);
+
 // The team's player: every cycle it chooses by play mode what to do and
 // books at most one body command. A behaviour returns true when it booked
 // (or deliberately chose to book nothing); false lets the next choice run.
@@ -30,6 +38,12 @@ public:
     // again before another player has, or the referee calls a free-kick
     // fault and gives the ball away.
     bool restart_taker = false;
+    // The play mode of the last cycle and the cycle it began.
+    int mode_seen = -1;
+    int mode_since = 0;
+    // Set while the team is set up for the referee's drop ball after a
+    // kick-off the other team left untaken, until the first pass is on its way.
+    bool awaiting_drop = false;
 
     virtual ~MyAgent() {}
     void think() override;
@@ -80,6 +94,21 @@ public:
     // Towards the own target when far from it, else face the ball.
     bool keep_place();
     bool restart_taker_play();  // in play, before a team-mate has touched its restart kick
+
+    // The drop ball after an untaken kick-off of the other team.
+    // Whether that kick-off has waited so long that the referee will soon drop the ball.
+    bool kick_off_stalled();
+    // The forward's place before the drop: the taker behind the ball, the
+    // receiver at the circle's edge on its wing, in the own half.
+    Vector drop_spot();
+    // Where the receiver runs to meet the pass: ahead of the ball, short of
+    // the offside line.
+    Vector drop_run_target();
+    // Before the drop: the two forwards take their places; false for the others.
+    bool await_drop();
+    // After the drop: the taker passes ahead, the receiver runs to meet the
+    // pass, the others keep their places.
+    bool drop_play();
 
 private:
     // Own restarts: take the kick towards kick_target, or take the place;

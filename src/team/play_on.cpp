@@ -9,6 +9,7 @@ bool MyAgent::play_on_play()
     if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     // Straight after taking an own restart the ball is not this player's.
     if (restart_taker) return restart_taker_play();
+    if (drop_play()) return true;
     if (goalie) return goalie_play();
     if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area && !mate_has_ball()) return kick_play();
     return no_ball_play();

@@ -362,7 +362,10 @@ TEST_F(Kick, MultiKickOrder)
     } cases[] = {
         {"normal kick", Vector(0.5, 0), Vector(0, 0), none, 1.0, CMD_KICK, by_rate,
          polar2vector(1.0, vec_dir(target - Vector(0.5, 0)))},
-        {"fast ball trapped", Vector(0.5, 0), Vector(0.3, 0), none, 1.0, CMD_KICK, by_rate, Vector(-0.3, 0)},
+        // A rolling ball that one kick sends on at the wanted speed is not stopped first.
+        {"rolling ball kicked at once", Vector(0.5, 0), Vector(0.3, 0), none, 1.0, CMD_KICK, by_rate,
+         polar2vector(1.0, vec_dir(target - Vector(0.5, 0))) - Vector(0.3, 0)},
+        {"rolling ball beyond one kick: trapped", side, Vector(0.3, 0), none, 2.5, CMD_KICK, by_rate, Vector(-0.3, 0)},
         {"opponent at 3 m: full kick", side, Vector(0, 0), Vector(3, 0), 2.5, CMD_KICK, 100, Vector()},
         {"opponent beyond 3 m: ball turned", side, Vector(0, 0), Vector(3.01, 0), 2.5, CMD_KICK, by_rate,
          front - side},

@@ -1,0 +1,140 @@
+// A team that never takes its kick-off leaves the ball to the referee, who
+// drops it where it lies once the restart has waited drop_ball_time cycles.
+// Until then the referee keeps the other team in its own half and out of
+// the circle round the ball. The two forwards use the wait: one stands
+// behind the ball to take it, the other at the circle's edge, turned
+// towards the spot ahead where it meets the taker's straight pass.
+#include <algorithm>
+#include <cmath>
+
+#include "param/playertype.h"
+#include "param/serverparam.h"
+#include "team/myagent.h"
+#include "world/utility.h"
+
+namespace {
+
+// The forwards: the faster one receives, the other takes the dropped ball.
+constexpr int LEFT_FORWARD = 10;
+constexpr int RIGHT_FORWARD = 11;
+// Cycles before the drop at which the forwards set off.
+constexpr int DROP_SETUP = 60;
+// The radius of the circle the referee clears round the ball.
+constexpr double CIRCLE_RADIUS = 9.15;
+// The taker's distance behind the ball, just outside the circle: the
+// nearest of the team, so that it is first at the ball.
+constexpr double TAKER_BACK = 9.3;
+// The receiver's place: at the circle's edge on its wing, in the own half.
+constexpr double RECEIVER_SIDE = 9.6;
+constexpr double OWN_HALF_MARGIN = 0.5;
+// Where the receiver meets the pass, this far ahead of the ball, from
+// where a shot reaches the goal; the pass slows to PASS_END_SPEED there,
+// about when the receiver, which set off at the drop, gets there.
+constexpr double RECEIVER_AHEAD = 28;
+constexpr double PASS_END_SPEED = 0.7;
+// The receiver's margin behind the offside line.
+constexpr double ONSIDE_MARGIN = 2;
+// How near to its place a forward stops.
+constexpr double SPOT_REACHED = 0.5;
+// Cycles after the drop within which the taker's pass is expected.
+constexpr int DROP_PLAY = 30;
+// A ball faster than this has been kicked.
+constexpr double KICKED_SPEED = 1.0;
+// A run across the circle goes round it, in steps of this angle.
+constexpr double DETOUR_RADIUS = 12.5;
+constexpr double DETOUR_STEP = 45;
+
+double dist_to_segment(const Vector& p, const Vector& a, const Vector& b)
+{
+    Vector ab = b - a;
+    double len2 = ab.x * ab.x + ab.y * ab.y;
+    double t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0;
+    t = std::max(0.0, std::min(1.0, t));
+    return vec_length(a + ab * t - p);
+}
+
+// The top speed of a player type: its speed limit, or where a full dash
+// only makes up for the speed the body loses in a cycle.
+double top_speed(const PlayerType& t)
+{
+    double terminal = t.dash_power_rate * sp->maxpower * t.effort_max / (1 - t.player_decay);
+    return std::min(t.player_speed_max, terminal);
+}
+
+}  // namespace
+
+int drop_receiver(const int mate_type[12])
+{
+    const PlayerType* l = player_types.find(mate_type[LEFT_FORWARD]);
+    const PlayerType* r = player_types.find(mate_type[RIGHT_FORWARD]);
+    if (l == nullptr || r == nullptr) return RIGHT_FORWARD;
+    return top_speed(*l) > top_speed(*r) ? LEFT_FORWARD : RIGHT_FORWARD;
+}
+
+Vector drop_waypoint(const Vector& self, const Vector& spot, const Vector& ball)
+{
+    if (dist_to_segment(ball, self, spot) >= CIRCLE_RADIUS) return spot;
+    double from = vec_dir(self - ball);
+    double turn = normalize_angle(vec_dir(spot - ball) - from);
+    turn = std::max(-DETOUR_STEP, std::min(DETOUR_STEP, turn));
+    return ball + polar2vector(DETOUR_RADIUS, from + turn);
+}
+
+bool MyAgent::kick_off_stalled()
+{
+    bool theirs = (world.play_mode == PM_KickOff_L && side == RIGHT) ||
+                  (world.play_mode == PM_KickOff_R && side == LEFT);
+    // Without a known drop time (0: the referee never drops) there is nothing to wait for.
+    return theirs && sp->drop_ball_time > 0 && world.time - mode_since >= sp->drop_ball_time - DROP_SETUP;
+}
+
+Vector MyAgent::drop_spot()
+{
+    const Vector& b = world.ball.pos;
+    if (world.unum != drop_receiver(world.mate_type)) return b - Vector(TAKER_BACK, 0);
+    return Vector(std::min(b.x, 0.0) - OWN_HALF_MARGIN, b.y + RECEIVER_SIDE);
+}
+
+Vector MyAgent::drop_run_target()
+{
+    const Vector& b = world.ball.pos;
+    return Vector(std::min(b.x + RECEIVER_AHEAD, offside_x - ONSIDE_MARGIN), b.y);
+}
+
+bool MyAgent::await_drop()
+{
+    if (goalie || !kick_off_stalled()) return false;
+    awaiting_drop = true;
+    if (world.unum != LEFT_FORWARD && world.unum != RIGHT_FORWARD) return false;
+    bool taker = world.unum != drop_receiver(world.mate_type);
+    Vector s = drop_spot();
+    if (vec_length(s - world.self.pos) > SPOT_REACHED)
+        return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, world.ball.pos), dash_power(17.5, 100)));
+    // Turned the way it will run at the drop.
+    if (taker) return booked("await_drop", look_ball());
+    effector.set(CMD_TURN, turn_dir(drop_run_target()), 0);
+    return booked("await_drop", true);
+}
+
+bool MyAgent::drop_play()
+{
+    if (!awaiting_drop) return false;
+    bool in_reach = vec_length(world.ball.pos - world.self.pos) < sp->kickable_area;
+    bool kicked = world.ball.known_vel() && vec_length(world.ball.vel) > KICKED_SPEED && !in_reach;
+    if (world.play_mode != PM_PlayOn || world.time - mode_since > DROP_PLAY || kicked) {
+        awaiting_drop = false;
+        return false;
+    }
+    bool forward = world.unum == LEFT_FORWARD || world.unum == RIGHT_FORWARD;
+    bool receiver = world.unum == drop_receiver(world.mate_type);
+    if (forward && !receiver) {
+        if (!in_reach) return booked("drop_chase", dash_to_ball(dash_power(80, 100)));
+        Vector t = drop_run_target();
+        return booked("drop_pass", multi_kick(t, rest_speed(t, PASS_END_SPEED)));
+    }
+    // The receiver sets off at the drop, so that it is well ahead of the
+    // ball by the time the taker kicks it.
+    if (receiver) return booked("drop_run", dash_to(drop_run_target(), dash_power(80, 100)));
+    // The others leave the ball to the taker.
+    return keep_place();
+}

@@ -1,0 +1,178 @@
+// The set-up for the referee's drop ball after a kick-off the other team
+// leaves untaken: who waits where, the run round the circle, and the pass.
+#include <cmath>
+#include <string>
+
+#include "param/playertype.h"
+#include "param/serverparam.h"
+#include "team/agent_fixture.h"
+#include "world/utility.h"
+
+namespace {
+
+TEST(DropWaypoint, StraightWhenClearOfTheCircleElseRoundIt)
+{
+    const Vector ball(0, 0);
+    // Clear of the circle: straight to the spot.
+    Vector w = drop_waypoint(Vector(-0.5, 9.6), Vector(-0.5, 12), ball);
+    EXPECT_NEAR(w.x, -0.5, 1e-9);
+    EXPECT_NEAR(w.y, 12, 1e-9);
+    w = drop_waypoint(Vector(-20, 5), Vector(-9.3, 0), ball);
+    EXPECT_NEAR(w.x, -9.3, 1e-9);
+
+    // From the left forward's place to behind the ball the straight run
+    // crosses the circle: 45 degrees round it, on the near side.
+    w = drop_waypoint(Vector(0, -9.7), Vector(-9.3, 0), ball);
+    EXPECT_NEAR(vec_length(w - ball), 12.5, 1e-9);
+    EXPECT_NEAR(vec_dir(w - ball), -135, 1e-9);
+    // Less than 45 degrees round: straight round to the spot's direction.
+    w = drop_waypoint(Vector(8, 5), Vector(9.5, -2), ball);
+    EXPECT_NEAR(vec_length(w - ball), 12.5, 1e-9);
+    EXPECT_NEAR(vec_dir(w - ball), vec_dir(Vector(9.5, -2)), 1e-9);
+}
+
+class DropBall : public AgentTest {
+protected:
+    int saved_drop_time = 0;
+
+    void SetUp() override
+    {
+        AgentTest::SetUp();
+        saved_drop_time = sp->drop_ball_time;
+    }
+    void TearDown() override { sp->drop_ball_time = saved_drop_time; }
+
+    // Our player number unum, left side, in the other team's kick-off that
+    // began `waited` cycles ago, with the ball on the centre spot.
+    void kick_off_waited(int unum, int waited, int drop_time = 100)
+    {
+        start(("(init l " + std::to_string(unum) + " play_on)").c_str());
+        sp->drop_ball_time = drop_time;
+        a.world.time = 200;
+        a.world.play_mode = PM_KickOff_R;
+        a.mode_seen = PM_KickOff_R;
+        a.mode_since = 200 - waited;
+        a.awaiting_drop = false;
+        place_ball(Vector(0, 0));
+    }
+};
+
+TEST_F(DropBall, TheFasterForwardReceivesByKnownTypesElseTheRightOne)
+{
+    player_types.clear();
+    int types[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(drop_receiver(types), 11);
+
+    PlayerType slow = default_player_type();
+    slow.id = 1;
+    slow.dash_power_rate = 0.0045;  // tops out at 0.75 m a cycle
+    PlayerType fast = default_player_type();
+    fast.id = 2;
+    fast.player_speed_max = 1.2;
+    player_types.types[1] = slow;
+    player_types.types[2] = fast;
+    player_types.known[1] = player_types.known[2] = true;
+    struct Case {
+        int left, right, receiver;
+    } cases[] = {
+        {2, 1, 10}, {1, 2, 11}, {2, 2, 11}, {2, -1, 11}, {2, 5, 11},  // 5: never announced
+    };
+    for (const Case& c : cases) {
+        types[10] = c.left;
+        types[11] = c.right;
+        EXPECT_EQ(drop_receiver(types), c.receiver) << c.left << " " << c.right;
+    }
+    player_types.clear();
+}
+
+TEST_F(DropBall, TheForwardsSetOffOnlyLateInAStalledKickOff)
+{
+    struct Case {
+        int mode, waited, drop_time;
+        bool stalled;
+    } cases[] = {
+        {PM_KickOff_R, 40, 100, true},   // 60 cycles before the drop
+        {PM_KickOff_R, 39, 100, false},
+        {PM_KickOff_R, 100, 0, false},   // a referee that never drops
+        {PM_KickOff_L, 80, 100, false},  // the own kick-off
+        {PM_FreeKick_R, 80, 100, false},
+    };
+    for (const Case& c : cases) {
+        kick_off_waited(10, c.waited, c.drop_time);
+        a.world.play_mode = c.mode;
+        a.mode_seen = c.mode;
+        a.world.self.pos = Vector(-0.3, -9.7);
+        EXPECT_EQ(a.kick_off_stalled(), c.stalled) << c.mode << " " << c.waited;
+        decide();
+        EXPECT_EQ(std::string(a.booked_by) == "to_drop_spot", c.stalled) << c.mode << " " << c.waited;
+        EXPECT_EQ(a.awaiting_drop, c.stalled) << c.mode << " " << c.waited;
+    }
+}
+
+TEST_F(DropBall, TheTakerWaitsBehindTheBallTheReceiverTurnsToItsRun)
+{
+    kick_off_waited(10, 60);
+    a.world.self.pos = Vector(-9.3, 0.2);
+    EXPECT_EQ(decide(), CMD_TURN);
+    EXPECT_STREQ(a.booked_by, "await_drop");
+
+    kick_off_waited(11, 60);
+    a.world.self.pos = Vector(-0.6, 9.5);
+    EXPECT_EQ(decide(), CMD_TURN);
+    EXPECT_STREQ(a.booked_by, "await_drop");
+    // Towards (28, 0), about 19 degrees to the right of +x.
+    EXPECT_LT(a.effector.first_arg, -10);
+
+    // The run ahead stops short of the offside line.
+    a.offside_x = 20;
+    EXPECT_NEAR(a.drop_run_target().x, 18, 1e-9);
+
+    // Every other field player keeps its place and the ball for the taker.
+    kick_off_waited(7, 60);
+    a.world.self.pos = Vector(-9.6, 5.8);
+    decide();
+    EXPECT_STRNE(a.booked_by, "await_drop");
+    EXPECT_TRUE(a.awaiting_drop);
+}
+
+TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
+{
+    // In play, straight after the drop.
+    auto dropped = [&](int unum, Vector self) {
+        kick_off_waited(unum, 60);
+        a.world.self.pos = self;
+        decide();
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 201;
+    };
+
+    dropped(10, Vector(-9.3, 0));
+    EXPECT_EQ(decide(), CMD_DASH);
+    EXPECT_STREQ(a.booked_by, "drop_chase");
+    a.world.self.pos = Vector(-0.6, 0);
+    EXPECT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "drop_pass");
+    EXPECT_LT(std::fabs(a.effector.second_arg), 10);
+
+    dropped(11, Vector(-0.6, 9.5));
+    a.world.self.angle_body = -19;
+    EXPECT_EQ(decide(), CMD_DASH);
+    EXPECT_STREQ(a.booked_by, "drop_run");
+    // Once the pass is on its way the set-up is over and the usual play runs.
+    place_ball(Vector(3, 0), Vector(2.2, 0));
+    decide();
+    EXPECT_FALSE(a.awaiting_drop);
+    EXPECT_STRNE(a.booked_by, "drop_run");
+
+    // A team-mate nearer to the ball than the taker leaves it to the taker.
+    dropped(8, Vector(-8, 2));
+    decide();
+    EXPECT_STRNE(a.booked_by, "chase");
+    EXPECT_TRUE(a.awaiting_drop);
+    // ... but not for long: the set-up ends 30 cycles after the drop.
+    a.world.time = 201 + 31;
+    decide();
+    EXPECT_FALSE(a.awaiting_drop);
+}
+
+}  // namespace
