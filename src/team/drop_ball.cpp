@@ -92,7 +92,8 @@ Vector MyAgent::drop_spot()
 {
     const Vector& b = world.ball.pos;
     if (world.unum != drop_receiver(world.mate_type)) return b - Vector(TAKER_BACK, 0);
-    return Vector(std::min(b.x, 0.0) - OWN_HALF_MARGIN, b.y + RECEIVER_SIDE);
+    double side_y = world.unum == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE;
+    return Vector(std::min(b.x, 0.0) - OWN_HALF_MARGIN, b.y + side_y);
 }
 
 Vector MyAgent::drop_run_target()

@@ -82,6 +82,16 @@ TEST_F(DropBall, TheFasterForwardReceivesByKnownTypesElseTheRightOne)
         types[11] = c.right;
         EXPECT_EQ(drop_receiver(types), c.receiver) << c.left << " " << c.right;
     }
+    // The faster left forward waits on its own wing, the right one behind the ball.
+    kick_off_waited(10, 60);
+    a.world.mate_type[10] = 2;
+    a.world.mate_type[11] = 1;
+    EXPECT_NEAR(a.drop_spot().x, -0.5, 1e-9);
+    EXPECT_NEAR(a.drop_spot().y, -9.6, 1e-9);
+    kick_off_waited(11, 60);
+    a.world.mate_type[10] = 2;
+    a.world.mate_type[11] = 1;
+    EXPECT_NEAR(a.drop_spot().x, -9.3, 1e-9);
     player_types.clear();
 }
 
@@ -122,6 +132,8 @@ TEST_F(DropBall, TheTakerWaitsBehindTheBallTheReceiverTurnsToItsRun)
     EXPECT_STREQ(a.booked_by, "await_drop");
     // Towards (28, 0), about 19 degrees to the right of +x.
     EXPECT_LT(a.effector.first_arg, -10);
+
+    EXPECT_NEAR(a.drop_spot().y, 9.6, 1e-9);
 
     // The run ahead stops short of the offside line.
     a.offside_x = 20;
