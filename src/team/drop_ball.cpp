@@ -88,10 +88,16 @@ bool MyAgent::kick_off_stalled()
     return theirs && sp->drop_ball_time > 0 && world.time - mode_since >= sp->drop_ball_time - DROP_SETUP;
 }
 
+MyAgent::DropRole MyAgent::drop_role()
+{
+    if (goalie || (world.unum != LEFT_FORWARD && world.unum != RIGHT_FORWARD)) return DropRole::None;
+    return world.unum == drop_receiver(world.mate_type) ? DropRole::Receiver : DropRole::Taker;
+}
+
 Vector MyAgent::drop_spot()
 {
     const Vector& b = world.ball.pos;
-    if (world.unum != drop_receiver(world.mate_type)) return b - Vector(TAKER_BACK, 0);
+    if (drop_role() == DropRole::Taker) return b - Vector(TAKER_BACK, 0);
     double side_y = world.unum == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE;
     return Vector(std::min(b.x, 0.0) - OWN_HALF_MARGIN, b.y + side_y);
 }
@@ -106,13 +112,13 @@ bool MyAgent::await_drop()
 {
     if (goalie || !kick_off_stalled()) return false;
     awaiting_drop = true;
-    if (world.unum != LEFT_FORWARD && world.unum != RIGHT_FORWARD) return false;
-    bool taker = world.unum != drop_receiver(world.mate_type);
+    DropRole role = drop_role();
+    if (role == DropRole::None) return false;
     Vector s = drop_spot();
     if (vec_length(s - world.self.pos) > SPOT_REACHED)
         return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, world.ball.pos), dash_power(17.5, 100)));
     // Turned the way it will run at the drop.
-    if (taker) return booked("await_drop", look_ball());
+    if (role == DropRole::Taker) return booked("await_drop", look_ball());
     effector.set(CMD_TURN, turn_dir(drop_run_target()), 0);
     return booked("await_drop", true);
 }
@@ -126,16 +132,17 @@ bool MyAgent::drop_play()
         awaiting_drop = false;
         return false;
     }
-    bool forward = world.unum == LEFT_FORWARD || world.unum == RIGHT_FORWARD;
-    bool receiver = world.unum == drop_receiver(world.mate_type);
-    if (forward && !receiver) {
+    Vector t = drop_run_target();
+    switch (drop_role()) {
+    case DropRole::Taker:
         if (!in_reach) return booked("drop_chase", dash_to_ball(dash_power(80, 100)));
-        Vector t = drop_run_target();
         return booked("drop_pass", multi_kick(t, rest_speed(t, PASS_END_SPEED)));
+    case DropRole::Receiver:
+        // It sets off at the drop, so that it is well ahead of the ball by
+        // the time the taker kicks it.
+        return booked("drop_run", dash_to(t, dash_power(80, 100)));
+    default:
+        // The others leave the ball to the taker.
+        return keep_place();
     }
-    // The receiver sets off at the drop, so that it is well ahead of the
-    // ball by the time the taker kicks it.
-    if (receiver) return booked("drop_run", dash_to(drop_run_target(), dash_power(80, 100)));
-    // The others leave the ball to the taker.
-    return keep_place();
 }

@@ -96,6 +96,9 @@ public:
     bool restart_taker_play();  // in play, before a team-mate has touched its restart kick
 
     // The drop ball after an untaken kick-off of the other team.
+    enum class DropRole { None, Taker, Receiver };
+    // The forwards' parts: the faster receives, the other takes the ball.
+    DropRole drop_role();
     // Whether that kick-off has waited so long that the referee will soon drop the ball.
     bool kick_off_stalled();
     // The forward's place before the drop: the taker behind the ball, the
