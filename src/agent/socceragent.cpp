@@ -156,6 +156,7 @@ bool SoccerAgent::configure(int argc, char** argv)
     team_name = "brisel";
     goalie = false;
     role = 0;
+    role_given = false;
     config_file = DEFAULT_CONFIG;
     sense_count = 0;
     trace_dir = getenv(TRACE_ENV);
@@ -232,6 +233,7 @@ bool SoccerAgent::option_parse(int argc, char** argv)
                 fprintf(stderr, "Bad role: %s (a number from 1 to 11)\n", optarg);
                 return false;
             }
+            role_given = role != 0;
             break;
         case 'g': goalie = true; break;
         default: break;

@@ -35,6 +35,8 @@ public:
     WorldModel world;
     Effector effector;
     int role = 0;
+    // Whether the role was chosen at start-up rather than left to the uniform number.
+    bool role_given = false;
 
     // Folder of the debug trace (option -T or the environment variable
     // TRACE_ENV); null leaves the trace off.

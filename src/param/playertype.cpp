@@ -1,5 +1,6 @@
 #include "param/playertype.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,12 @@ PlayerType default_player_type()
     if (sp != nullptr) return sp->base_type;
     PlayerType none = {};
     return none;
+}
+
+double top_speed(const PlayerType& t)
+{
+    double terminal = t.dash_power_rate * sp->maxpower * t.effort_max / (1 - t.player_decay);
+    return std::min(t.player_speed_max, terminal);
 }
 
 void PlayerTypes::clear()

@@ -55,4 +55,8 @@ extern PlayerTypes player_types;
 // is until told otherwise.
 PlayerType default_player_type();
 
+// A type's top speed: its speed limit, or where a full dash only makes up
+// for the speed the body loses in a cycle.
+double top_speed(const PlayerType& t);
+
 #endif

@@ -53,14 +53,6 @@ double dist_to_segment(const Vector& p, const Vector& a, const Vector& b)
     return vec_length(a + ab * t - p);
 }
 
-// The top speed of a player type: its speed limit, or where a full dash
-// only makes up for the speed the body loses in a cycle.
-double top_speed(const PlayerType& t)
-{
-    double terminal = t.dash_power_rate * sp->maxpower * t.effort_max / (1 - t.player_decay);
-    return std::min(t.player_speed_max, terminal);
-}
-
 }  // namespace
 
 int drop_receiver(const int mate_type[12])
@@ -90,15 +82,15 @@ bool MyAgent::kick_off_stalled()
 
 MyAgent::DropRole MyAgent::drop_role()
 {
-    if (goalie || (world.unum != LEFT_FORWARD && world.unum != RIGHT_FORWARD)) return DropRole::None;
-    return world.unum == drop_receiver(world.mate_type) ? DropRole::Receiver : DropRole::Taker;
+    if (goalie || (role != LEFT_FORWARD && role != RIGHT_FORWARD)) return DropRole::None;
+    return role == drop_receiver(role_type) ? DropRole::Receiver : DropRole::Taker;
 }
 
 Vector MyAgent::drop_spot()
 {
     const Vector& b = world.ball.pos;
     if (drop_role() == DropRole::Taker) return b - Vector(TAKER_BACK, 0);
-    double side_y = world.unum == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE;
+    double side_y = role == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE;
     return Vector(std::min(b.x, 0.0) - OWN_HALF_MARGIN, b.y + side_y);
 }
 

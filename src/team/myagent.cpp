@@ -43,9 +43,19 @@ void MyAgent::think()
         if (mode_seen != PM_PlayOn && mode_seen != PM_DropBall) awaiting_drop = false;
     }
     update_restart_taker();
+    update_role();
     // Spoken first: a say goes out at once, ahead of the body command.
     say();
     choose_by_play_mode();
+}
+
+void MyAgent::update_role()
+{
+    type_roles(world.mate_type, role_unum);
+    for (int r = 0; r < 12; ++r) role_type[r] = world.mate_type[role_unum[r]];
+    if (role_given || world.unum < 1 || world.unum > 11) return;
+    for (int r = 1; r < 12; ++r)
+        if (role_unum[r] == world.unum) role = r;
 }
 
 ModePlay mode_play(int play_mode, Side side, bool goalie)

@@ -24,6 +24,10 @@ Vector drop_waypoint(const Vector& self, const Vector& spot, const Vector& ball)
 // The forward that receives the pass after a drop ball: the faster of the
 // two by their known types, else the right forward; the other takes the ball.
 int drop_receiver(const int mate_type[12]);
+// Which uniform number plays each role (index 1 to 11) by the field players'
+// known types: the two fastest play the forward roles 10 and 11, the forwards
+// they displace take their roles, every other player keeps its own number's role.
+void type_roles(const int mate_type[12], int role_unum[12]);
 
 // The team's player: every cycle it chooses by play mode what to do and
 // books at most one body command. A behaviour returns true when it booked
@@ -44,9 +48,14 @@ public:
     // Set while the team is set up for the referee's drop ball after a
     // kick-off the other team left untaken, until the first pass is on its way.
     bool awaiting_drop = false;
+    // This cycle's roles by type: the number in each role, and its type.
+    int role_unum[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    int role_type[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
     virtual ~MyAgent() {}
     void think() override;
+    // Takes the role the types give this player, unless one was chosen at start-up.
+    void update_role();
 
     // Dispatch by play mode.
     bool choose_by_play_mode();

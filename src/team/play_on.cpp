@@ -185,8 +185,8 @@ bool MyAgent::attacking_spot(Vector& spot)
 {
     const Vector& self_pos = world.self.pos;
     if (!(self_pos.x >= -10 && self_pos.x < 30 && world.ball.pos.x > 15)) return false;
-    if (world.unum <= 7 || forefront(false) || is_offside()) return false;
-    switch (world.unum) {
+    if (role <= 7 || forefront(false) || is_offside()) return false;
+    switch (role) {
     case 8: spot = Vector(40, -10); break;
     case 9: spot = Vector(40, 10); break;
     case 10: spot = Vector(45, -20); break;

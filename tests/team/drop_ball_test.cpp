@@ -82,15 +82,20 @@ TEST_F(DropBall, TheFasterForwardReceivesByKnownTypesElseTheRightOne)
         types[11] = c.right;
         EXPECT_EQ(drop_receiver(types), c.receiver) << c.left << " " << c.right;
     }
-    // The faster left forward waits on its own wing, the right one behind the ball.
+    // The faster left forward waits on its own wing, the right one behind
+    // the ball; every other team-mate is as slow as the right forward, so
+    // that the types leave the forwards where they are.
+    auto left_forward_fast = [&]() {
+        for (int u = 2; u <= 11; ++u) a.world.mate_type[u] = 1;
+        a.world.mate_type[10] = 2;
+        a.update_role();
+    };
     kick_off_waited(10, 60);
-    a.world.mate_type[10] = 2;
-    a.world.mate_type[11] = 1;
+    left_forward_fast();
     EXPECT_NEAR(a.drop_spot().x, -0.5, 1e-9);
     EXPECT_NEAR(a.drop_spot().y, -9.6, 1e-9);
     kick_off_waited(11, 60);
-    a.world.mate_type[10] = 2;
-    a.world.mate_type[11] = 1;
+    left_forward_fast();
     EXPECT_NEAR(a.drop_spot().x, -9.3, 1e-9);
     player_types.clear();
 }
