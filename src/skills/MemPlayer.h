@@ -155,7 +155,12 @@ public:
     bool ZelvaroDribble(const Vector& target, double power);
     bool StrongClear(const Vector& target, double power);
     bool StrongKick();
+    // A dribble towards the goal, as far as it stays the dribbler's; where
+    // only a short push is left, a safe pass (around target) comes first.
     bool dribble_to(const Vector& target);
+    // A pass to the team-mate who meets it furthest forward, well before any
+    // opponent; false (nothing booked) when there is none.
+    bool SafePass(const Vector& target);
     // Whether a dribble to point at speed stays the dribbler's: in the field
     // and reached by it well before any opponent.
     bool clear_dribble(const Vector& point, double speed);
@@ -185,5 +190,10 @@ public:
 // Whether p lies inside the triangle a, b, c by the signs of three dot
 // products; a zero product gives false and the order of the corners matters.
 bool includeSquare(const Vector& p, const Vector& a, const Vector& b, const Vector& c);
+
+// Cycles until a runner at from, at speed metres a cycle with a head start
+// of reach metres, can be where the ball rolling from ball is: the first
+// cycle whose run covers the distance; horizon when none below it does.
+int reach_steps(const Vector& from, double speed, double reach, const MovableObject& ball, int horizon);
 
 #endif

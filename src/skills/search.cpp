@@ -16,6 +16,19 @@ double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
 
 // --- Interception -----------------------------------------------------------
 
+int reach_steps(const Vector& from, double speed, double reach, const MovableObject& ball, int horizon)
+{
+    Vector p = ball.pos;
+    Vector v = ball.vel;
+    for (int i = 0; i < horizon; ++i) {
+        double d = i * speed + reach;
+        if (d * d > dist2(p, from)) return i;
+        p = p + v;
+        v = v * ball.decay;
+    }
+    return horizon;
+}
+
 int MemPlayer::nStep(const MovableObject& runner, const MovableObject& target)
 {
     if (!runner.known_pos() || !target.known_pos()) return NO_STEP;
@@ -23,15 +36,7 @@ int MemPlayer::nStep(const MovableObject& runner, const MovableObject& target)
     if (!target.known_vel()) return static_cast<int>(std::ceil(std::sqrt(dist2(runner.pos, target.pos)) / vmax));
 
     if (target.decay == 0) printf("bad decay\n");
-    Vector p = target.pos;
-    Vector v = target.vel;
-    for (int i = 0; i < NO_STEP; ++i) {
-        double reach = i * vmax;
-        if (reach * reach > dist2(p, runner.pos)) return i;
-        p = p + v;
-        v = v * target.decay;
-    }
-    return NO_STEP;
+    return reach_steps(runner.pos, vmax, 0, target, NO_STEP);
 }
 
 Vector MemPlayer::nStepPos(const MovableObject& obj, int n)

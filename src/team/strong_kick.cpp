@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "param/playertype.h"
 #include "param/serverparam.h"
 #include "skills/MemPlayer.h"
 #include "world/utility.h"
@@ -31,6 +32,8 @@ constexpr Ring CLEAR_RINGS[] = {{0, 30, 10}, {30, 60, 10}, {60, 90, 10}, {90, 18
 // this range lets it pick the direction that keeps the ball longest away
 // from the opponents before the blind switch to the far wing.
 constexpr Ring SCAN_RINGS[] = {{0, 180, 5}, RING_END};
+// The safe pass looks forward first, then square and a little back.
+constexpr Ring SAFE_RINGS[] = {{0, 30, 10}, {30, 90, 10}, {90, 135, 15}, RING_END};
 
 constexpr double FULL_POWER = 100;
 constexpr double MIN_STRONG_POWER = 50;  // below it the searches give way to StrongKick
@@ -47,6 +50,12 @@ constexpr double DRIBBLE_DIST = 6.25;
 // the dribbler: the short one makes about 0.6 m a cycle, these nearly a run.
 constexpr double LONG_DRIBBLES[] = {14, 10};
 constexpr int DRIBBLE_LEAD = 3;  // cycles the dribbler must be ahead of every opponent
+// A safe pass: the receiver gets the ball this many cycles before the first
+// opponent could (the reach model ignores turning), no more than SAFE_BACK
+// behind the ball.
+constexpr double SAFE_POWERS[] = {100, 75, 50};
+constexpr int SAFE_LEAD = 3;
+constexpr double SAFE_BACK = 5;
 
 // Offers every candidate direction of the rings (relative to the body, around
 // base) to judge: ring after ring, the + side then the - side, skipping the
@@ -206,6 +215,69 @@ struct PassSearch {
     bool found() const { return min < NO_PASS; }
 };
 
+// A player's top speed: the known type's for a team-mate whose number and
+// type are known, else the speed limit.
+double runner_speed(const MemPlayer& me, const Player& p, bool mate)
+{
+    if (mate && p.known_unum() && p.unum >= 1 && p.unum <= 11) {
+        const PlayerType* t = player_types.find(me.world.mate_type[p.unum]);
+        if (t != nullptr) return top_speed(*t);
+    }
+    return sp->player_speed_max;
+}
+
+// Cycles until the first of players can have the ball r, each with a head
+// start of `reach` metres; who is its slot, -1 when nobody gets it within
+// the horizon. The cycle-by-cycle reach test alone lets a player who misses
+// a fast ball by a few centimetres fall behind it until it slows down.
+int first_reach(const MemPlayer& me, const Ball& r, bool mates, double reach, int& who)
+{
+    const Player* players = mates ? me.world.teammates : me.world.opponents;
+    int count = mates ? 10 : 11;
+    who = -1;
+    int best = NO_PASS;
+    for (int k = 0; k < count; ++k) {
+        const Player& p = players[k];
+        if (!p.known_pos()) continue;
+        int n = reach_steps(p.pos, runner_speed(me, p, mates), reach, r, best);
+        if (n < best) {
+            best = n;
+            who = k;
+        }
+    }
+    return best;
+}
+
+// SafePass: the (power, direction) whose ball a team-mate meets furthest
+// forward, well before any opponent, onside and inside the field. An
+// opponent counts as at the ball once it is within its kickable area.
+struct SafeSearch {
+    MemPlayer& me;
+    double best_x = -1e9;
+    double best_power = 0;
+    double best_dir = 0;
+
+    bool candidate(double d)
+    {
+        for (double power : SAFE_POWERS) {
+            Ball r = me.world.test_kick2(power, d, 1);
+            int k, o;
+            int m = first_reach(me, r, true, 0, k);
+            if (k == -1 || me.world.teammates[k].pos.x > me.offside_x) continue;
+            if (m + SAFE_LEAD > first_reach(me, r, false, sp->kickable_area, o)) continue;
+            Vector at = me.nStepPos(r, m);
+            if (!(std::fabs(at.x) < PASS_AREA_X && std::fabs(at.y) < PASS_AREA_Y)) continue;
+            if (at.x < me.ball_pos.x - SAFE_BACK || at.x <= best_x) continue;
+            best_x = at.x;
+            best_power = power;
+            best_dir = d;
+        }
+        return false;
+    }
+    bool ring_done() { return false; }
+    bool found() const { return best_x > -1e9; }
+};
+
 // No opponent in the 30 m long, 30 degree wide cone in front of the ball
 // towards the opponent goal. The same for every candidate, so it is asked
 // once before a pass search.
@@ -323,7 +395,7 @@ bool MemPlayer::StrongKick()
     return normal_kick(switch_target(*this), sp->ball_speed_max, KickType::Full);
 }
 
-bool MemPlayer::dribble_to(const Vector&)
+bool MemPlayer::dribble_to(const Vector& target)
 {
     Vector point;
     double speed;
@@ -331,8 +403,21 @@ bool MemPlayer::dribble_to(const Vector&)
         dribble_to_forward(point, speed, d);
         if (clear_dribble(point, speed)) return multi_kick(point, speed);
     }
+    // Hemmed in: a safe pass keeps the ball where a short dribble would run
+    // into the opponents.
+    if (SafePass(target)) return true;
     dribble_to_forward(point, speed, DRIBBLE_DIST);
     return multi_kick(point, speed);
+}
+
+bool MemPlayer::SafePass(const Vector& target)
+{
+    if (!can_predict_kick(*this)) return false;
+    SafeSearch s{*this};
+    ring_search(*this, base_dir(*this, target), SAFE_RINGS, s);
+    if (!s.found()) return false;
+    effector.set(CMD_KICK, s.best_power, s.best_dir);
+    return true;
 }
 
 bool MemPlayer::clear_dribble(const Vector& point, double speed)

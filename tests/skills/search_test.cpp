@@ -44,6 +44,24 @@ TEST_F(Search, StepCountsForStandingAndMovingTargets)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "bad decay\n");
 }
 
+TEST_F(Search, ReachStepsWithAHeadStartAndTheRunnersOwnSpeed)
+{
+    struct Case {
+        const char* what;
+        MovableObject ball;
+        double speed, reach;
+        int steps;
+    } cases[] = {
+        {"ball at rest 5 m off", object(Vector(5, 1), Vector(0, 0)), 1.0, 0, 6},
+        {"a head start of the kickable area", object(Vector(5, 1), Vector(0, 0)), 1.0, 1.085, 4},
+        {"a slow runner", object(Vector(5, 1), Vector(0, 0)), 0.5, 0, 11},
+        {"a fast ball passing 1 m off, out of reach", object(Vector(0, 0), Vector(3, 0)), 1.0, 0, 35},
+        {"the same ball within the kickable area", object(Vector(0, 0), Vector(3, 0)), 1.0, 1.085, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reach_steps(Vector(0, 1), c.speed, c.reach, c.ball, 35), c.steps) << c.what;
+}
+
 TEST_F(Search, FreeMotionPrediction)
 {
     MovableObject b = object(Vector(1, 2), Vector(1, 0), 0.5);

@@ -422,9 +422,9 @@ TEST_F(StrongKicks, DribbleToForward)
 TEST_F(StrongKicks, DribbleGoesAsFarAsItStaysTheDribblers)
 {
     // dribble_to pushes the ball along the line of dribble_to_forward (its
-    // argument is not used): 14 m, else 10 m where the ball stays well
-    // ahead of the opponents, else 6.25 m; 6.25 m too when the long one
-    // would leave the field.
+    // argument only aims the safe pass, and no team-mate is known here):
+    // 14 m, else 10 m where the ball stays well ahead of the opponents, else
+    // 6.25 m; 6.25 m too when the long one would leave the field.
     struct Case {
         const char* what;
         Vector me;
@@ -446,6 +446,49 @@ TEST_F(StrongKicks, DribbleGoesAsFarAsItStaysTheDribblers)
         a.dribble_to_forward(point, speed, c.dist);
         Booking push = run([&] { return a.multi_kick(point, speed); });
         expect_same(run([&] { return a.dribble_to(Vector(-50, 30)); }), push, c.what);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrongKicks, SafePassFindsTheTeammateWhoMeetsTheBallFurthestForward)
+{
+    // The carrier at (10, 0) facing the goal. A pass is safe when the
+    // receiver gets the ball three cycles before any opponent could have it
+    // in reach, onside, no more than 5 m back; of the safe ones, the
+    // furthest forward meeting wins.
+    const std::vector<Spot> wall = {{14, 0}, {14, 4}, {14, -4}};
+    struct Case {
+        const char* what;
+        std::vector<Spot> opps;
+        std::vector<Spot> mates;
+        int receiver;  // index into mates, -1: no safe pass
+    } cases[] = {
+        {"a free team-mate square", wall, {{10, 14}}, 0},
+        {"the further forward of two free team-mates", wall, {{10, 14}, {20, -16}}, 1},
+        {"the only team-mate marked closely", {{19.5, 0}}, {{20, 0}}, -1},
+        {"the only team-mate offside", wall, {{31, 16}}, -1},
+        {"the only team-mate far back", wall, {{-4, 0}}, -1},
+        {"nobody", wall, {}, -1},
+    };
+    for (const Case& c : cases) {
+        players(c.opps, c.mates);
+        at_feet(Vector(10, 0), 0);
+        a.offside_x = 30;
+        a.update_var();
+        a.effector.reset();
+        bool kicked = a.SafePass(Vector(52.5, 0));
+        ASSERT_EQ(kicked, c.receiver >= 0) << c.what;
+        if (!kicked) {
+            EXPECT_EQ(a.effector.type, CMD_NONE) << c.what;
+            continue;
+        }
+        ASSERT_EQ(a.effector.type, CMD_KICK) << c.what;
+        double power = a.effector.first_arg, dir = a.effector.second_arg;
+        int m;
+        EXPECT_EQ(a.BallPlayerTo(a.world.test_kick(power, dir), a.world.teammates, 10, m), c.receiver) << c.what;
     }
 }
 
