@@ -227,15 +227,16 @@ double runner_speed(const MemPlayer& me, const Player& p, bool mate)
 }
 
 // Cycles until the first of players can have the ball r, each with a head
-// start of `reach` metres; who is its slot, -1 when nobody gets it within
-// the horizon. The cycle-by-cycle reach test alone lets a player who misses
-// a fast ball by a few centimetres fall behind it until it slows down.
-int first_reach(const MemPlayer& me, const Ball& r, bool mates, double reach, int& who)
+// start of `reach` metres; who is its slot, -1 when nobody gets it below
+// the horizon (which is returned then). The cycle-by-cycle reach test alone
+// lets a player who misses a fast ball by a few centimetres fall behind it
+// until it slows down.
+int first_reach(const MemPlayer& me, const Ball& r, bool mates, double reach, int horizon, int& who)
 {
     const Player* players = mates ? me.world.teammates : me.world.opponents;
     int count = mates ? 10 : 11;
     who = -1;
-    int best = NO_PASS;
+    int best = horizon;
     for (int k = 0; k < count; ++k) {
         const Player& p = players[k];
         if (!p.known_pos()) continue;
@@ -262,12 +263,14 @@ struct SafeSearch {
         for (double power : SAFE_POWERS) {
             Ball r = me.world.test_kick2(power, d, 1);
             int k, o;
-            int m = first_reach(me, r, true, 0, k);
+            int m = first_reach(me, r, true, 0, NO_PASS, k);
             if (k == -1 || me.world.teammates[k].pos.x > me.offside_x) continue;
-            if (m + SAFE_LEAD > first_reach(me, r, false, sp->kickable_area, o)) continue;
             Vector at = me.nStepPos(r, m);
             if (!(std::fabs(at.x) < PASS_AREA_X && std::fabs(at.y) < PASS_AREA_Y)) continue;
             if (at.x < me.ball_pos.x - SAFE_BACK || at.x <= best_x) continue;
+            // Only whether some opponent is there within the lead matters.
+            int lead = m + SAFE_LEAD;
+            if (first_reach(me, r, false, sp->kickable_area, lead, o) < lead) continue;
             best_x = at.x;
             best_power = power;
             best_dir = d;
