@@ -104,13 +104,13 @@ bool MyAgent::await_drop()
 {
     if (goalie || !kick_off_stalled()) return false;
     awaiting_drop = true;
-    DropRole role = drop_role();
-    if (role == DropRole::None) return false;
+    DropRole part = drop_role();
+    if (part == DropRole::None) return false;
     Vector s = drop_spot();
     if (vec_length(s - world.self.pos) > SPOT_REACHED)
         return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, world.ball.pos), dash_power(17.5, 100)));
     // Turned the way it will run at the drop.
-    if (role == DropRole::Taker) return booked("await_drop", look_ball());
+    if (part == DropRole::Taker) return booked("await_drop", look_ball());
     effector.set(CMD_TURN, turn_dir(drop_run_target()), 0);
     return booked("await_drop", true);
 }

@@ -48,8 +48,7 @@ public:
     // Set while the team is set up for the referee's drop ball after a
     // kick-off the other team left untaken, until the first pass is on its way.
     bool awaiting_drop = false;
-    // This cycle's roles by type: the number in each role, and its type.
-    int role_unum[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // This cycle's type of the player in each role.
     int role_type[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
     virtual ~MyAgent() {}

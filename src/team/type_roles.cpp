@@ -4,6 +4,8 @@
 // of the team take the two forward roles, and the forwards they displace take
 // theirs. Every player works out the same table from the same announced
 // types; a type not announced is the default one every player starts with.
+#include <utility>
+
 #include "param/playertype.h"
 #include "team/myagent.h"
 
@@ -52,11 +54,7 @@ void type_roles(const int mate_type[12], int role_unum[12])
     int n = 0;
     for (int u : fast)
         if (!is_forward(u)) movers[n++] = u;
-    if (n == 2 && movers[0] > movers[1]) {
-        int t = movers[0];
-        movers[0] = movers[1];
-        movers[1] = t;
-    }
+    if (n == 2 && movers[0] > movers[1]) std::swap(movers[0], movers[1]);
     int next = 0;
     for (int r : FORWARDS) {
         if (r == fast[0] || r == fast[1]) continue;
