@@ -187,7 +187,7 @@ bool SoccerAgent::hear_compact(const char* message)
 
 void SoccerAgent::say_compact()
 {
-    if (sp->say_msg_size >= LONG_TALK_SIZE || compact_said_at == world.time || !compact_turn(world)) return;
+    if (!short_talk() || compact_said_at == world.time || !compact_turn(world)) return;
     char text[COMPACT_SIZE + 1];
     encode_compact(compact_news(world), text);
     char command[32];

@@ -6,6 +6,7 @@
 #include "agent/command.h"
 #include "agent/networkinterface.h"
 #include "agent/trace.h"
+#include "param/serverparam.h"
 #include "world/worldmodel.h"
 
 // Say messages shorter than this cannot carry the long team talk: the
@@ -126,6 +127,9 @@ public:
     // nearest tells the ball and where it stands; a heard one fills the
     // world model. hear_compact is false for any other message.
     void say_compact();
+    // Whether the team talks in the short form: a newer version on a server
+    // whose say limit is too small for the long talk.
+    bool short_talk() const { return version >= 8 && sp->say_msg_size < LONG_TALK_SIZE; }
     bool hear_compact(const char* message);
     int compact_said_at = -1;
     void step();

@@ -57,7 +57,7 @@ void MemPlayer::say()
     said[0] = '\0';
     // A server that told its say limit drops longer texts unheard; the
     // short form takes their place there.
-    if (version >= 8 && sp->say_msg_size < LONG_TALK_SIZE) return;
+    if (short_talk()) return;
     if (say_pass()) return;
     ++say_cycle;
     // Each player speaks in one counted cycle of twelve, and only in wide

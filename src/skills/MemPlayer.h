@@ -158,6 +158,9 @@ public:
     // A dribble towards the goal, as far as it stays the dribbler's; where
     // only a short push is left, a safe pass (around target) comes first.
     bool dribble_to(const Vector& target);
+    // A dribble of 14 or 10 m towards the goal where no opponent gets near
+    // the ball first; false (nothing booked) when neither is clear.
+    bool long_dribble();
     // A pass to the team-mate who meets it furthest forward, well before any
     // opponent; false (nothing booked) when there is none.
     bool SafePass(const Vector& target);

@@ -342,9 +342,13 @@ bool MemPlayer::StrongForward(const Vector& target, double power)
         return StrongKick();
     }
     if (!can_predict_kick(*this)) return StrongKick();
+    // The newer play carries the ball on while nobody can get near it.
+    if (version >= 8 && long_dribble()) return true;
     ForwardSearch s{{*this, power, goes_forward}};
     ring_search(*this, base_dir(*this, target), FORWARD_RINGS, s);
-    if (!s.kick) return StrongKick();
+    // The newer play keeps the ball with a safe pass rather than kick it
+    // blindly away.
+    if (!s.kick) return (version >= 8 && SafePass(target)) || StrongKick();
     effector.set(CMD_KICK, power, s.k.best_dir);
     return true;
 }
@@ -398,7 +402,7 @@ bool MemPlayer::StrongKick()
     return normal_kick(switch_target(*this), sp->ball_speed_max, KickType::Full);
 }
 
-bool MemPlayer::dribble_to(const Vector& target)
+bool MemPlayer::long_dribble()
 {
     Vector point;
     double speed;
@@ -406,9 +410,17 @@ bool MemPlayer::dribble_to(const Vector& target)
         dribble_to_forward(point, speed, d);
         if (clear_dribble(point, speed)) return multi_kick(point, speed);
     }
+    return false;
+}
+
+bool MemPlayer::dribble_to(const Vector& target)
+{
+    if (long_dribble()) return true;
     // Hemmed in: a safe pass keeps the ball where a short dribble would run
     // into the opponents.
     if (SafePass(target)) return true;
+    Vector point;
+    double speed;
     dribble_to_forward(point, speed, DRIBBLE_DIST);
     return multi_kick(point, speed);
 }

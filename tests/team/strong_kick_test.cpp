@@ -238,6 +238,38 @@ TEST_F(StrongKicks, StrongForwardGivesWayToStrongKick)
     }
 }
 
+TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
+{
+    // With nobody ahead the older play kicks blind; the newer one first
+    // carries the ball on while nobody gets near it, then passes safely.
+    enum Keep { DRIBBLE, SAFE_PASS };
+    struct Case {
+        const char* what;
+        std::vector<Spot> opps;
+        std::vector<Spot> mates;
+        Keep keep;
+    } cases[] = {
+        {"nobody near", {{30, 20}}, {}, DRIBBLE},
+        {"a crowd and a team-mate free a little back", {{5, -8}, {22, -3}, {14, -3}, {12, 9}}, {{-3, -14}}, SAFE_PASS},
+    };
+    for (const Case& c : cases) {
+        for (int version : {6, 14}) {
+            a.version = version;
+            at_feet(Vector(0, 0), 0);
+            players(c.opps, c.mates);
+            a.offside_x = 30;
+            a.update_var();
+            Booking blind = run([&] { return a.StrongKick(); });
+            Booking keep = run([&] {
+                return c.keep == DRIBBLE ? a.long_dribble() : a.SafePass(Vector(52.5, 0));
+            });
+            ASSERT_FALSE(keep.first == blind.first && keep.second == blind.second) << c.what;
+            Booking got = run([&] { return a.StrongForward(Vector(52.5, 0), 100); });
+            expect_same(got, version >= 8 ? keep : blind, std::string(c.what) + ", version " + std::to_string(version));
+        }
+    }
+}
+
 // --- StrongPass2 and ZelvaroDribble -----------------------------------------
 
 TEST_F(StrongKicks, StrongPass2ChoosesTheQuickestLongPassNoOpponentReaches)
