@@ -17,8 +17,9 @@ namespace {
 // The forwards: the faster one receives, the other takes the dropped ball.
 constexpr int LEFT_FORWARD = 10;
 constexpr int RIGHT_FORWARD = 11;
-// Cycles before the drop at which the forwards set off.
-constexpr int DROP_SETUP = 60;
+// Cycles before the drop at which the forwards set off: early, for a taker
+// who scored the last goal has half the pitch to run back.
+constexpr int DROP_SETUP = 90;
 // The radius of the circle the referee clears round the ball.
 constexpr double CIRCLE_RADIUS = 9.15;
 // The taker's distance behind the ball, just outside the circle: the
@@ -27,11 +28,14 @@ constexpr double TAKER_BACK = 9.3;
 // The receiver's place: at the circle's edge on its wing, in the own half.
 constexpr double RECEIVER_SIDE = 9.6;
 constexpr double OWN_HALF_MARGIN = 0.5;
-// Where the receiver meets the pass, this far ahead of the ball, from
-// where a shot reaches the goal; the pass slows to PASS_END_SPEED there,
-// about when the receiver, which set off at the drop, gets there.
+// Where the receiver runs to meet the pass, this far ahead of the ball,
+// from where a shot reaches the goal; a pass that does not know where the
+// receiver is slows to PASS_END_SPEED there.
 constexpr double RECEIVER_AHEAD = 28;
 constexpr double PASS_END_SPEED = 0.7;
+// The led pass counts on this share of the receiver's top speed: better it
+// waits a cycle at the target than runs after the ball.
+constexpr double LEAD_RUN_SHARE = 0.9;
 // The receiver's margin behind the offside line.
 constexpr double ONSIDE_MARGIN = 2;
 // How near to its place a forward stops.
@@ -54,6 +58,15 @@ double dist_to_segment(const Vector& p, const Vector& a, const Vector& b)
 }
 
 }  // namespace
+
+double lead_pass_speed(const Vector& ball, const Vector& runner, const Vector& run_to, double run_speed)
+{
+    const double decay = sp->ball_decay;
+    if (!(decay > 0 && decay < 1) || !(run_speed > 0)) return -1;
+    // The runner's cycles to its target, at least one: the ball takes as many.
+    const int n = std::max(1, static_cast<int>(std::ceil(vec_length(run_to - runner) / run_speed)));
+    return vec_length(run_to - ball) * (1 - decay) / (1 - std::pow(decay, n));
+}
 
 int drop_receiver(const int mate_type[12])
 {
@@ -88,7 +101,9 @@ MyAgent::DropRole MyAgent::drop_role()
 
 Vector MyAgent::drop_spot()
 {
-    const Vector& b = world.ball.pos;
+    // A kick-off ball lies on the centre spot: the places do not follow the
+    // noise of its sighting.
+    const Vector b(0, 0);
     if (drop_role() == DropRole::Taker) return b - Vector(TAKER_BACK, 0);
     double side_y = role == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE;
     return Vector(std::min(b.x, 0.0) - OWN_HALF_MARGIN, b.y + side_y);
@@ -115,6 +130,18 @@ bool MyAgent::await_drop()
     return booked("await_drop", true);
 }
 
+bool MyAgent::drop_pass(const Vector& run_to)
+{
+    int receiver = role_unum[drop_receiver(role_type)];
+    const PlayerType* type = player_types.find(world.mate_type[receiver]);
+    for (const Player& m : world.teammates) {
+        if (m.unum != receiver || !m.known_pos() || type == nullptr) continue;
+        double speed = lead_pass_speed(ball_pos, m.pos, run_to, LEAD_RUN_SHARE * top_speed(*type));
+        if (speed > 0 && speed <= max_kick_speed()) return multi_kick(run_to, speed);
+    }
+    return multi_kick(run_to, rest_speed(run_to, PASS_END_SPEED));
+}
+
 bool MyAgent::drop_play()
 {
     if (!awaiting_drop) return false;
@@ -128,7 +155,7 @@ bool MyAgent::drop_play()
     switch (drop_role()) {
     case DropRole::Taker:
         if (!in_reach) return booked("drop_chase", dash_to_ball(dash_power(80, 100)));
-        return booked("drop_pass", multi_kick(t, rest_speed(t, PASS_END_SPEED)));
+        return booked("drop_pass", drop_pass(t));
     case DropRole::Receiver:
         // It sets off at the drop, so that it is well ahead of the ball by
         // the time the taker kicks it.

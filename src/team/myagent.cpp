@@ -51,7 +51,6 @@ void MyAgent::think()
 
 void MyAgent::update_role()
 {
-    int role_unum[12];
     type_roles(world.mate_type, role_unum);
     for (int r = 0; r < 12; ++r) role_type[r] = world.mate_type[role_unum[r]];
     if (role_given || world.unum < 1 || world.unum > 11) return;

@@ -21,6 +21,10 @@ KickChoice kick_choice(const Vector& ball, double own_y, int wing);
 // keeps it out of the circle round the ball: spot itself when the straight
 // run passes clear of the circle, else a point part of the way round it.
 Vector drop_waypoint(const Vector& self, const Vector& spot, const Vector& ball);
+// The speed of a pass from ball to run_to that gets there in the cycles a
+// runner from runner needs at run_speed; negative for a runner that does
+// not move or a ball that does not slow.
+double lead_pass_speed(const Vector& ball, const Vector& runner, const Vector& run_to, double run_speed);
 // The forward that receives the pass after a drop ball: the faster of the
 // two by their known types, else the right forward; the other takes the ball.
 int drop_receiver(const int mate_type[12]);
@@ -48,8 +52,9 @@ public:
     // Set while the team is set up for the referee's drop ball after a
     // kick-off the other team left untaken, until the first pass is on its way.
     bool awaiting_drop = false;
-    // This cycle's type of the player in each role.
+    // This cycle's type of the player in each role, and its uniform number.
     int role_type[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int role_unum[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
     virtual ~MyAgent() {}
     void think() override;
@@ -120,6 +125,9 @@ public:
     // After the drop: the taker passes ahead, the receiver runs to meet the
     // pass, the others keep their places.
     bool drop_play();
+    // The taker's pass to run_to: timed to the receiver's run when the
+    // receiver is seen, else slowing there to a fixed speed.
+    bool drop_pass(const Vector& run_to);
 
 private:
     // Own restarts: take the kick towards kick_target, or take the place;

@@ -24,6 +24,9 @@ constexpr Vector CROSS_ZONE(41.5, 0);
 constexpr double CROSS_ZONE_R2 = 83.9056;  // 9.16 m
 constexpr Vector FORWARD_KICK(35, 0);
 constexpr double PUSH_END_SPEED = 0.5;  // of the ball reaching FORWARD_KICK
+// Within this of FORWARD_KICK the push only turns the ball aside, and the
+// carrier spends cycles running after it.
+constexpr double SHORT_PUSH = 5;
 constexpr double LANE_CONE = 1.5;  // tan² of the half-angle around the shot line
 
 double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
@@ -131,7 +134,14 @@ bool MemPlayer::shoot_or_centering()
     }
     // Nothing better: a push towards the penalty spot, where the ball comes
     // to rest for the next touch; at full speed it would roll on over the
-    // goal line and give a goal kick away.
+    // goal line and give a goal kick away. In the newer play a ball already
+    // there is carried on towards the goal, into the area where it is shot.
+    if (version >= 8 && dist2(ball_pos, FORWARD_KICK) < SHORT_PUSH * SHORT_PUSH) {
+        Vector t;
+        double speed;
+        dribble_target(t, speed);
+        return multi_kick(t, speed);
+    }
     return multi_kick(FORWARD_KICK, rest_speed(FORWARD_KICK, PUSH_END_SPEED));
 }
 

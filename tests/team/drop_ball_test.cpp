@@ -57,6 +57,35 @@ protected:
     }
 };
 
+TEST_F(DropBall, TheLedPassReachesTheRunTargetWhenTheRunnerDoes)
+{
+    struct Case {
+        const char* what;
+        Vector runner;
+        double run_speed;
+        int cycles;  // the runner's to (28, 0), rounded up
+    } cases[] = {
+        {"the receiver on its way after the drop", {10, 6}, 0.9, 22},
+        {"a faster receiver", {10, 6}, 1.2, 16},
+        {"a receiver at its target", {28, 0}, 1.0, 1},
+    };
+    const Vector ball(0, 0), target(28, 0);
+    for (const Case& c : cases) {
+        double speed = lead_pass_speed(ball, c.runner, target, c.run_speed);
+        // Roll the ball: it covers the 28 m in exactly the runner's cycles.
+        double rolled = 0, v = speed;
+        int n = 0;
+        while (rolled < 28 - 1e-9 && n < 100) {
+            rolled += v;
+            v *= sp->ball_decay;
+            ++n;
+        }
+        EXPECT_EQ(n, c.cycles) << c.what;
+        EXPECT_NEAR(rolled, 28, 1e-9) << c.what;
+    }
+    EXPECT_LT(lead_pass_speed(ball, Vector(10, 6), target, 0), 0);
+}
+
 TEST_F(DropBall, TheFasterForwardReceivesByKnownTypesElseTheRightOne)
 {
     player_types.clear();
@@ -100,14 +129,14 @@ TEST_F(DropBall, TheFasterForwardReceivesByKnownTypesElseTheRightOne)
     player_types.clear();
 }
 
-TEST_F(DropBall, TheForwardsSetOffOnlyLateInAStalledKickOff)
+TEST_F(DropBall, TheForwardsSetOffOnlyInAStalledKickOff)
 {
     struct Case {
         int mode, waited, drop_time;
         bool stalled;
     } cases[] = {
-        {PM_KickOff_R, 40, 100, true},   // 60 cycles before the drop
-        {PM_KickOff_R, 39, 100, false},
+        {PM_KickOff_R, 10, 100, true},   // 90 cycles before the drop
+        {PM_KickOff_R, 9, 100, false},
         {PM_KickOff_R, 100, 0, false},   // a referee that never drops
         {PM_KickOff_L, 80, 100, false},  // the own kick-off
         {PM_FreeKick_R, 80, 100, false},
@@ -180,6 +209,29 @@ TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
     decide();
     EXPECT_FALSE(a.awaiting_drop);
     EXPECT_STRNE(a.booked_by, "drop_run");
+
+    // A receiver the taker sees, of a known type: the pass is timed to its run.
+    dropped(10, Vector(-9.3, 0));
+    player_types.clear();
+    player_types.types[0] = default_player_type();
+    player_types.known[0] = true;
+    for (int u = 2; u <= 11; ++u) a.world.mate_type[u] = 0;
+    a.update_role();
+    Player& receiver = a.world.teammates[3];
+    place(receiver, Vector(8, 7));
+    receiver.unum = 11;
+    a.world.self.pos = Vector(-0.6, 0);
+    a.update_var();
+    double speed = lead_pass_speed(a.ball_pos, receiver.pos, a.drop_run_target(), 0.9 * top_speed(default_player_type()));
+    a.effector.reset();
+    ASSERT_TRUE(a.multi_kick(a.drop_run_target(), speed));
+    const double want_power = a.effector.first_arg, want_dir = a.effector.second_arg;
+    EXPECT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "drop_pass");
+    EXPECT_NEAR(a.effector.first_arg, want_power, 1e-9);
+    EXPECT_NEAR(a.effector.second_arg, want_dir, 1e-9);
+    for (int u = 2; u <= 11; ++u) a.world.mate_type[u] = -1;
+    player_types.clear();
 
     // A team-mate nearer to the ball than the taker leaves it to the taker.
     dropped(8, Vector(-8, 2));

@@ -231,6 +231,32 @@ TEST_F(Shoot, CrossKickInAndOneOnOne)
     }
 }
 
+TEST_F(Shoot, TheNewerPlayCarriesABallNearThePushPointOnTowardsTheGoal)
+{
+    // No shot, cross or one-on-one. Close to (35, 0) the push would only
+    // turn the ball aside; the newer play dribbles on towards the goal there.
+    struct Case {
+        const char* name;
+        Vector me;
+        Vector v6, v14;
+    } cases[] = {
+        {"just short of the push point", {33, 2}, PUSH, DRIBBLE},
+        {"just past it", {35.5, -3}, PUSH, DRIBBLE},
+        {"farther out", {30, 5}, PUSH, PUSH},
+    };
+    for (const Case& c : cases) {
+        for (int version : {6, 14}) {
+            a.version = version;
+            at_feet(c.me);
+            blocker();
+            a.update_var();
+            a.offside_x = 45;
+            targets_away();
+            expect_decision(version >= 8 ? c.v14 : c.v6, std::string(c.name) + ", version " + std::to_string(version));
+        }
+    }
+}
+
 TEST_F(Shoot, OneOnOneDribbleTarget)
 {
     // At rest, the point lies 1.44 + 0.735 m from the agent straight towards
