@@ -20,6 +20,9 @@ constexpr int RIGHT_FORWARD = 11;
 // Cycles before the drop at which the forwards set off: early, for a taker
 // who scored the last goal has half the pitch to run back.
 constexpr int DROP_SETUP = 90;
+// A kick-off ball lies on the centre spot and is dropped there: the places
+// and the run follow neither the noise of its sighting nor the pass.
+constexpr Vector CENTRE_SPOT(0, 0);
 // The radius of the circle the referee clears round the ball.
 constexpr double CIRCLE_RADIUS = 9.15;
 // The taker's distance behind the ball, just outside the circle: the
@@ -40,8 +43,11 @@ constexpr double LEAD_RUN_SHARE = 0.9;
 constexpr double ONSIDE_MARGIN = 2;
 // How near to its place a forward stops.
 constexpr double SPOT_REACHED = 0.5;
-// Cycles after the drop within which the taker's pass is expected.
-constexpr int DROP_PLAY = 30;
+// Cycles after the drop within which the taker's pass is expected and the
+// receiver gets to its target.
+constexpr int DROP_PLAY = 45;
+// The receiver leaves its run to the usual play with the ball this near.
+constexpr double RECEIVER_MEETS = 3;
 // A ball faster than this has been kicked.
 constexpr double KICKED_SPEED = 1.0;
 // A run across the circle goes round it, in steps of this angle.
@@ -101,17 +107,15 @@ MyAgent::DropRole MyAgent::drop_role()
 
 Vector MyAgent::drop_spot()
 {
-    // A kick-off ball lies on the centre spot: the places do not follow the
-    // noise of its sighting.
-    const Vector b(0, 0);
+    const Vector& b = CENTRE_SPOT;
     if (drop_role() == DropRole::Taker) return b - Vector(TAKER_BACK, 0);
     double side_y = role == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE;
-    return Vector(std::min(b.x, 0.0) - OWN_HALF_MARGIN, b.y + side_y);
+    return b + Vector(-OWN_HALF_MARGIN, side_y);
 }
 
 Vector MyAgent::drop_run_target()
 {
-    const Vector& b = world.ball.pos;
+    const Vector& b = CENTRE_SPOT;
     return Vector(std::min(b.x + RECEIVER_AHEAD, offside_x - ONSIDE_MARGIN), b.y);
 }
 
@@ -123,7 +127,7 @@ bool MyAgent::await_drop()
     if (part == DropRole::None) return false;
     Vector s = drop_spot();
     if (vec_length(s - world.self.pos) > SPOT_REACHED)
-        return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, world.ball.pos), dash_power(17.5, 100)));
+        return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, CENTRE_SPOT), dash_power(17.5, 100)));
     // Turned the way it will run at the drop.
     if (part == DropRole::Taker) return booked("await_drop", look_ball());
     effector.set(CMD_TURN, turn_dir(drop_run_target()), 0);
@@ -145,20 +149,27 @@ bool MyAgent::drop_pass(const Vector& run_to)
 bool MyAgent::drop_play()
 {
     if (!awaiting_drop) return false;
-    bool in_reach = vec_length(world.ball.pos - world.self.pos) < sp->kickable_area;
+    const double ball_dist = vec_length(world.ball.pos - world.self.pos);
+    bool in_reach = ball_dist < sp->kickable_area;
     bool kicked = world.ball.known_vel() && vec_length(world.ball.vel) > KICKED_SPEED && !in_reach;
-    if (world.play_mode != PM_PlayOn || world.time - mode_since > DROP_PLAY || kicked) {
+    Vector t = drop_run_target();
+    DropRole part = drop_role();
+    // The pass is timed to the receiver's run: it runs on until the ball
+    // comes near or it is there, for a chase would turn it back to meet the
+    // ball short. Everybody else plays on once the pass is on its way.
+    bool over = part == DropRole::Receiver ? ball_dist < RECEIVER_MEETS || vec_length(t - world.self.pos) < SPOT_REACHED
+                                           : kicked;
+    if (world.play_mode != PM_PlayOn || world.time - mode_since > DROP_PLAY || over) {
         awaiting_drop = false;
         return false;
     }
-    Vector t = drop_run_target();
-    switch (drop_role()) {
+    switch (part) {
     case DropRole::Taker:
         if (!in_reach) return booked("drop_chase", dash_to_ball(dash_power(80, 100)));
         return booked("drop_pass", drop_pass(t));
     case DropRole::Receiver:
         // It sets off at the drop, so that it is well ahead of the ball by
-        // the time the taker kicks it.
+        // the time the taker kicks it, and gets to its target with the ball.
         return booked("drop_run", dash_to(t, dash_power(80, 100)));
     default:
         // The others leave the ball to the taker.

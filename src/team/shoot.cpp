@@ -71,6 +71,15 @@ bool cross_receiver(MemPlayer& me)
     return false;
 }
 
+// The one-on-one dribble: a short kick ahead of the carrier towards the goal.
+bool dribble_on(MemPlayer& me)
+{
+    Vector t;
+    double speed;
+    me.dribble_target(t, speed);
+    return me.multi_kick(t, speed);
+}
+
 // Direction (degrees) from p to `to`.
 double dir_from(const Vector& p, const Vector& to) { return vec_dir(to - p); }
 
@@ -126,22 +135,12 @@ bool MemPlayer::shoot_or_centering()
     if (offside_x > world.ball.pos.x && cross_receiver(*this))
         return kick_to_forward(Vector(CROSS_X, my_pos.y > 0 ? CROSS_Y : -CROSS_Y));
     if (my_pos.x >= CROSS_X && std::fabs(my_pos.y) <= 15.16) return kick_to_forward(shoot_target());
-    if (one_on_one()) {
-        Vector t;
-        double speed;
-        dribble_target(t, speed);
-        return multi_kick(t, speed);
-    }
+    if (one_on_one()) return dribble_on(*this);
     // Nothing better: a push towards the penalty spot, where the ball comes
     // to rest for the next touch; at full speed it would roll on over the
     // goal line and give a goal kick away. In the newer play a ball already
     // there is carried on towards the goal, into the area where it is shot.
-    if (version >= 8 && dist2(ball_pos, FORWARD_KICK) < SHORT_PUSH * SHORT_PUSH) {
-        Vector t;
-        double speed;
-        dribble_target(t, speed);
-        return multi_kick(t, speed);
-    }
+    if (version >= 8 && dist2(ball_pos, FORWARD_KICK) < SHORT_PUSH * SHORT_PUSH) return dribble_on(*this);
     return multi_kick(FORWARD_KICK, rest_speed(FORWARD_KICK, PUSH_END_SPEED));
 }
 

@@ -204,11 +204,29 @@ TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
     a.world.self.angle_body = -19;
     EXPECT_EQ(decide(), CMD_DASH);
     EXPECT_STREQ(a.booked_by, "drop_run");
-    // Once the pass is on its way the set-up is over and the usual play runs.
+    // The receiver runs on while the pass is on its way, and leaves its run
+    // to the usual play once the ball is near or it is at its target.
+    a.world.self.pos = Vector(10, 6);
     place_ball(Vector(3, 0), Vector(2.2, 0));
+    EXPECT_EQ(decide(), CMD_DASH);
+    EXPECT_STREQ(a.booked_by, "drop_run");
+    // Its target stays where the drop put it, not ahead of the rolling ball.
+    EXPECT_NEAR(a.drop_run_target().x, 28, 1e-9);
+    EXPECT_NEAR(a.drop_run_target().y, 0, 1e-9);
+    place_ball(Vector(8, 5), Vector(1.2, 0));
     decide();
     EXPECT_FALSE(a.awaiting_drop);
     EXPECT_STRNE(a.booked_by, "drop_run");
+    dropped(11, Vector(-0.6, 9.5));
+    a.world.self.pos = Vector(27.8, 0.3);
+    decide();
+    EXPECT_FALSE(a.awaiting_drop);
+    // The taker plays on as soon as its pass is on its way.
+    dropped(10, Vector(-9.3, 0));
+    a.world.self.pos = Vector(0, 0);
+    place_ball(Vector(3, 0), Vector(2.2, 0));
+    decide();
+    EXPECT_FALSE(a.awaiting_drop);
 
     // A receiver the taker sees, of a known type: the pass is timed to its run.
     dropped(10, Vector(-9.3, 0));
@@ -238,8 +256,8 @@ TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
     decide();
     EXPECT_STRNE(a.booked_by, "chase");
     EXPECT_TRUE(a.awaiting_drop);
-    // ... but not for long: the set-up ends 30 cycles after the drop.
-    a.world.time = 201 + 31;
+    // ... but not for long: the set-up ends 45 cycles after the drop.
+    a.world.time = 201 + 46;
     decide();
     EXPECT_FALSE(a.awaiting_drop);
 }
