@@ -138,10 +138,12 @@ bool MyAgent::drop_pass(const Vector& run_to)
 {
     int receiver = role_unum[drop_receiver(role_type)];
     const PlayerType* type = player_types.find(world.mate_type[receiver]);
-    for (const Player& m : world.teammates) {
-        if (m.unum != receiver || !m.known_pos() || type == nullptr) continue;
-        double speed = lead_pass_speed(ball_pos, m.pos, run_to, LEAD_RUN_SHARE * top_speed(*type));
-        if (speed > 0 && speed <= max_kick_speed()) return multi_kick(run_to, speed);
+    if (type != nullptr) {
+        for (const Player& m : world.teammates) {
+            if (m.unum != receiver || !m.known_pos()) continue;
+            double speed = lead_pass_speed(ball_pos, m.pos, run_to, LEAD_RUN_SHARE * top_speed(*type));
+            if (speed > 0 && speed <= max_kick_speed()) return multi_kick(run_to, speed);
+        }
     }
     return multi_kick(run_to, rest_speed(run_to, PASS_END_SPEED));
 }

@@ -50,7 +50,8 @@ public:
     int mode_seen = -1;
     int mode_since = 0;
     // Set while the team is set up for the referee's drop ball after a
-    // kick-off the other team left untaken, until the first pass is on its way.
+    // kick-off the other team left untaken: until the first pass is on its
+    // way, for the receiver until the ball comes near or it is at its target.
     bool awaiting_drop = false;
     // This cycle's type of the player in each role, and its uniform number.
     int role_type[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -122,8 +123,8 @@ public:
     Vector drop_run_target();
     // Before the drop: the two forwards take their places; false for the others.
     bool await_drop();
-    // After the drop: the taker passes ahead, the receiver runs to meet the
-    // pass, the others keep their places.
+    // After the drop: the taker passes ahead, the receiver runs on to where
+    // the pass goes, the others keep their places.
     bool drop_play();
     // The taker's pass to run_to: timed to the receiver's run when the
     // receiver is seen, else slowing there to a fixed speed.
