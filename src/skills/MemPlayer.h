@@ -79,6 +79,10 @@ public:
     // The start speed that brings the ball to target at end_speed, at most
     // max_kick_speed().
     double rest_speed(const Vector& target, double end_speed);
+    // The fastest ball one full kick sends straight at target from where the
+    // ball is, with its motion: a ball already rolling that way leaves faster
+    // than max_kick_speed(), up to ball_speed_max. 0 when no kick reaches the line.
+    double one_kick_speed(const Vector& target);
 
     // --- Directions, relative to the body ---------------------------------
     double rel_dir(double dir);
@@ -174,6 +178,9 @@ public:
     Vector random_shoot_target();
     double inner_post_y();  // how far from the middle a shot from here aims
     bool kick_to_forward(const Vector& target);
+    // A shot: in the newer play as fast as one kick sends it when that beats
+    // kick_to_forward's speed, otherwise kick_to_forward.
+    bool shoot(const Vector& target);
     bool shoot_or_centering();
     void dribble_target(Vector& target, double& speed);
 

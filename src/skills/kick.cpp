@@ -126,6 +126,17 @@ bool MemPlayer::kick_to(const Vector& target)
 
 namespace {
 
+// The speed t along the unit direction d with |t d - vel| = reach: the
+// fastest a kick that changes the velocity by reach sends a ball moving at
+// vel along d. Not positive when no such kick reaches the line.
+double speed_along(const Vector& d, const Vector& vel, double reach)
+{
+    double along = d.x * vel.x + d.y * vel.y;
+    double disc = along * along - (vel.x * vel.x + vel.y * vel.y) + reach * reach;
+    if (disc < 0) return -1;
+    return along + std::sqrt(disc);
+}
+
 // A full kick changes the ball's velocity by `reach`, whatever was wanted.
 // Scaling the wanted change to that length sends a moving ball off the
 // wanted line; this is the change that keeps it on the line, as fast as the
@@ -135,15 +146,22 @@ Vector full_kick_along(const Vector& wanted, const Vector& vel, double reach, co
     double len = vec_length(wanted);
     if (len == 0) return fallback;
     Vector d = wanted / len;
-    double along = d.x * vel.x + d.y * vel.y;
-    double disc = along * along - (vel.x * vel.x + vel.y * vel.y) + reach * reach;
-    if (disc < 0) return fallback;
-    double t = along + std::sqrt(disc);
+    double t = speed_along(d, vel, reach);
     if (t <= 0) return fallback;
     return d * t - vel;
 }
 
 }  // namespace
+
+double MemPlayer::one_kick_speed(const Vector& target)
+{
+    double rate = get_effective_kick_power_rate();
+    double len = vec_length(target - ball_pos);
+    if (!(rate > 0) || len == 0) return 0;
+    double reach = std::fmin(sp->maxpower * rate, sp->ball_accel_max);
+    double t = speed_along((target - ball_pos) / len, ball_vel, reach);
+    return std::fmax(0.0, std::fmin(t, sp->ball_speed_max));
+}
 
 bool MemPlayer::normal_kick(const Vector& target, double speed, KickType::Type type)
 {

@@ -129,12 +129,23 @@ bool MemPlayer::kick_to_forward(const Vector& target)
     return multi_kick(target, max_kick_speed());
 }
 
+bool MemPlayer::shoot(const Vector& target)
+{
+    // A ball rolling towards the goal gives a shot faster than a kick from
+    // rest: two cycles sooner over the 25 m of a typical shot.
+    if (version >= 8) {
+        double s = one_kick_speed(target);
+        if (s > max_kick_speed() && normal_kick(target, s, KickType::Normal)) return true;
+    }
+    return kick_to_forward(target);
+}
+
 bool MemPlayer::shoot_or_centering()
 {
-    if (open_shot_lane(*this)) return kick_to_forward(shoot_target());
+    if (open_shot_lane(*this)) return shoot(shoot_target());
     if (offside_x > world.ball.pos.x && cross_receiver(*this))
         return kick_to_forward(Vector(CROSS_X, my_pos.y > 0 ? CROSS_Y : -CROSS_Y));
-    if (my_pos.x >= CROSS_X && std::fabs(my_pos.y) <= 15.16) return kick_to_forward(shoot_target());
+    if (my_pos.x >= CROSS_X && std::fabs(my_pos.y) <= 15.16) return shoot(shoot_target());
     if (one_on_one()) return dribble_on(*this);
     // Nothing better: a push towards the penalty spot, where the ball comes
     // to rest for the next touch; at full speed it would roll on over the

@@ -257,6 +257,59 @@ TEST_F(Shoot, TheNewerPlayCarriesABallNearThePushPointOnTowardsTheGoal)
     }
 }
 
+TEST_F(Shoot, TheNewerPlayShootsABallRollingGoalwardsFasterThanAKickFromRest)
+{
+    // From (30, 0) at the goal's centre, with an open lane. A ball rolling
+    // goalwards leaves the newer play's shot faster than max_kick_speed();
+    // version 6, and any ball that no full kick speeds up beyond it, get
+    // kick_to_forward's shot.
+    const Vector goal(52.5, 0);
+    struct Case {
+        const char* name;
+        Vector ball_vel;
+        bool faster;
+    } cases[] = {
+        {"rolling goalwards", {0.3, 0}, true},
+        {"rolling goalwards, fast: capped at the top speed", {1.5, 0}, true},
+        {"rolling across", {0, 0.8}, false},
+        {"rolling back", {-0.8, 0}, false},
+        {"at rest", {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        for (int version : {6, 14}) {
+            std::string what = std::string(c.name) + ", version " + std::to_string(version);
+            a.version = version;
+            at_feet(Vector(30, 0), c.ball_vel);
+            a.world.ball.pos_err = a.world.ball.vel_err = Vector(0, 0);
+            a.update_var();
+            Booking got = run([&] { return a.shoot(goal); });
+            Booking slow = run([&] { return a.kick_to_forward(goal); });
+            ASSERT_EQ(got.type, CMD_KICK) << what;
+            if (version < 8 || !c.faster) {
+                EXPECT_NEAR(got.first, slow.first, 1e-9) << what;
+                EXPECT_NEAR(got.second, slow.second, 1e-9) << what;
+                continue;
+            }
+            // The server's kick, for the booked power and direction: the ball
+            // leaves straight at the goal, faster than any kick from rest.
+            Ball b = a.world.test_kick(std::fmin(got.first, sp->maxpower), got.second);
+            Vector v = b.vel / sp->ball_decay;
+            EXPECT_NEAR(v.y, 0, 1e-6) << what;
+            EXPECT_GT(vec_length(v), a.max_kick_speed() + 0.1) << what;
+            EXPECT_LE(vec_length(v), sp->ball_speed_max + 1e-9) << what;
+            EXPECT_NEAR(vec_length(v), a.one_kick_speed(goal), 1e-6) << what;
+        }
+    }
+    // Rolling at 1.5 a full kick would overshoot the top speed: the shot asks
+    // for exactly the top speed, with less than full power.
+    a.version = 14;
+    at_feet(Vector(30, 0), Vector(1.5, 0));
+    a.update_var();
+    EXPECT_DOUBLE_EQ(a.one_kick_speed(goal), sp->ball_speed_max);
+    Booking got = run([&] { return a.shoot(goal); });
+    EXPECT_LT(got.first, sp->maxpower);
+}
+
 TEST_F(Shoot, OneOnOneDribbleTarget)
 {
     // At rest, the point lies 1.44 + 0.735 m from the agent straight towards
