@@ -43,6 +43,12 @@ constexpr double LEAD_RUN_SHARE = 0.9;
 constexpr double ONSIDE_MARGIN = 2;
 // How near to its place a forward stops.
 constexpr double SPOT_REACHED = 0.5;
+// Cycles before the drop in which the forwards dash off. The referee puts a
+// player who steps into the circle, or over the halfway line, back on its
+// edge but leaves it its speed: each starts the play running, not from rest.
+constexpr int DROP_START = 3;
+// A forward turned within this of its run (degrees) dashes off.
+constexpr double DROP_START_AIM = 10;
 // Cycles after the drop within which the taker's pass is expected and the
 // receiver gets to its target.
 constexpr int DROP_PLAY = 45;
@@ -61,6 +67,22 @@ double dist_to_segment(const Vector& p, const Vector& a, const Vector& b)
     double t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0;
     t = std::max(0.0, std::min(1.0, t));
     return vec_length(a + ab * t - p);
+}
+
+// The receiver's place before the drop, at the circle's edge on its wing.
+Vector receiver_spot(int receiver_role)
+{
+    return CENTRE_SPOT + Vector(-OWN_HALF_MARGIN, receiver_role == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE);
+}
+
+// Where a runner that set off from `from` straight for `to` at `speed` is
+// `cycles` later: at `to` once it has got there.
+Vector run_position(const Vector& from, const Vector& to, double speed, int cycles)
+{
+    double len = vec_length(to - from);
+    double run = std::max(0, cycles) * speed;
+    if (len == 0 || run >= len) return to;
+    return from + (to - from) * (run / len);
 }
 
 }  // namespace
@@ -107,10 +129,8 @@ MyAgent::DropRole MyAgent::drop_role()
 
 Vector MyAgent::drop_spot()
 {
-    const Vector& b = CENTRE_SPOT;
-    if (drop_role() == DropRole::Taker) return b - Vector(TAKER_BACK, 0);
-    double side_y = role == LEFT_FORWARD ? -RECEIVER_SIDE : RECEIVER_SIDE;
-    return b + Vector(-OWN_HALF_MARGIN, side_y);
+    if (drop_role() == DropRole::Taker) return CENTRE_SPOT - Vector(TAKER_BACK, 0);
+    return receiver_spot(role);
 }
 
 Vector MyAgent::drop_run_target()
@@ -129,21 +149,41 @@ bool MyAgent::await_drop()
     if (vec_length(s - world.self.pos) > SPOT_REACHED)
         return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, CENTRE_SPOT), dash_power(17.5, 100)));
     // Turned the way it will run at the drop.
+    Vector aim = part == DropRole::Taker ? CENTRE_SPOT : drop_run_target();
+    if (drop_start(aim)) return booked("drop_start", true);
     if (part == DropRole::Taker) return booked("await_drop", look_ball());
-    effector.set(CMD_TURN, turn_dir(drop_run_target()), 0);
+    effector.set(CMD_TURN, turn_dir(aim), 0);
     return booked("await_drop", true);
+}
+
+bool MyAgent::drop_start(const Vector& aim)
+{
+    if (world.time - mode_since < sp->drop_ball_time - DROP_START) return false;
+    // The receiver steps over the halfway line: only with the kick-off's
+    // offside rule does the referee put it back at the line; without it, it
+    // would put it anywhere in the own half.
+    if (drop_role() == DropRole::Receiver && !sp->forbid_kick_off_offside) return false;
+    if (std::fabs(rel_dir(aim)) > DROP_START_AIM) return false;
+    effector.set(CMD_DASH, sp->maxpower, 0);
+    return true;
 }
 
 bool MyAgent::drop_pass(const Vector& run_to)
 {
-    int receiver = role_unum[drop_receiver(role_type)];
+    const int r = drop_receiver(role_type);
+    const int receiver = role_unum[r];
     const PlayerType* type = player_types.find(world.mate_type[receiver]);
     if (type != nullptr) {
-        for (const Player& m : world.teammates) {
-            if (m.unum != receiver || !m.known_pos()) continue;
-            double speed = lead_pass_speed(ball_pos, m.pos, run_to, LEAD_RUN_SHARE * top_speed(*type));
-            if (speed > 0 && speed <= max_kick_speed()) return multi_kick(run_to, speed);
-        }
+        const double run_speed = LEAD_RUN_SHARE * top_speed(*type);
+        // The taker faces the ball, with the receiver out of sight: the place
+        // it remembers is the receiver's spot, though it has been running
+        // since the drop. Unless just seen, the receiver is where its run
+        // has taken it by now.
+        Vector runner = run_position(receiver_spot(r), run_to, run_speed, world.time - mode_since);
+        for (const Player& m : world.teammates)
+            if (m.unum == receiver && m.known_pos() && m.unseen_count == 0) runner = m.pos;
+        double speed = lead_pass_speed(ball_pos, runner, run_to, run_speed);
+        if (speed > 0 && speed <= max_kick_speed()) return multi_kick(run_to, speed);
     }
     return multi_kick(run_to, rest_speed(run_to, PASS_END_SPEED));
 }

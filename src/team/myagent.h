@@ -123,6 +123,9 @@ public:
     Vector drop_run_target();
     // Before the drop: the two forwards take their places; false for the others.
     bool await_drop();
+    // In the last cycles before the drop a forward at its place, turned to
+    // aim, dashes off; false when it is not yet time or it is not turned.
+    bool drop_start(const Vector& aim);
     // After the drop: the taker passes ahead, the receiver runs on to where
     // the pass goes, the others keep their places.
     bool drop_play();

@@ -181,6 +181,45 @@ TEST_F(DropBall, TheTakerWaitsBehindTheBallTheReceiverTurnsToItsRun)
     EXPECT_TRUE(a.awaiting_drop);
 }
 
+TEST_F(DropBall, InTheLastCyclesBeforeTheDropTheForwardsDashOff)
+{
+    // The taker (10) behind the ball facing it, the receiver (11) at its
+    // place turned to its run, 19 degrees to the right of +x.
+    struct Case {
+        const char* what;
+        int unum, waited;
+        double body;
+        int forbid_offside;
+        bool dash;
+    } cases[] = {
+        {"taker, three cycles before", 10, 97, 0, 1, true},
+        {"taker, four cycles before", 10, 96, 0, 1, false},
+        {"taker, turned away", 10, 98, 30, 1, false},
+        {"taker, no kick-off offside", 10, 99, 0, 0, true},
+        {"receiver, three cycles before", 11, 97, -18.9, 1, true},
+        {"receiver, four cycles before", 11, 96, -18.9, 1, false},
+        {"receiver, not yet turned", 11, 98, 0, 1, false},
+        // Over the halfway line the referee would put it anywhere in the own half.
+        {"receiver, no kick-off offside", 11, 99, -18.9, 0, false},
+    };
+    const int saved_forbid = sp->forbid_kick_off_offside;
+    for (const Case& c : cases) {
+        kick_off_waited(c.unum, c.waited);
+        sp->forbid_kick_off_offside = c.forbid_offside;
+        a.world.self.pos = c.unum == 10 ? Vector(-9.3, 0) : Vector(-0.5, 9.6);
+        a.world.self.angle_body = c.body;
+        CommandType got = decide();
+        if (c.dash) {
+            EXPECT_EQ(got, CMD_DASH) << c.what;
+            EXPECT_EQ(a.effector.first_arg, sp->maxpower) << c.what;
+            EXPECT_STREQ(a.booked_by, "drop_start") << c.what;
+        } else {
+            EXPECT_STREQ(a.booked_by, "await_drop") << c.what;
+        }
+    }
+    sp->forbid_kick_off_offside = saved_forbid;
+}
+
 TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
 {
     // In play, straight after the drop.
@@ -248,6 +287,25 @@ TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
     EXPECT_STREQ(a.booked_by, "drop_pass");
     EXPECT_NEAR(a.effector.first_arg, want_power, 1e-9);
     EXPECT_NEAR(a.effector.second_arg, want_dir, 1e-9);
+
+    // Out of sight, the receiver's remembered place is its spot from before
+    // the drop; 10 cycles after the drop its run has taken it 10 cycles'
+    // way towards the target, and the pass is timed from there: quicker
+    // than one timed from the spot.
+    const double run_speed = 0.9 * top_speed(default_player_type());
+    place(receiver, Vector(-0.5, 9.6));
+    receiver.unseen_count = 3;
+    a.world.time = 211;
+    const Vector spot(-0.5, 9.6), target = a.drop_run_target();
+    const Vector ran = spot + (target - spot) * (10 * run_speed / vec_length(target - spot));
+    speed = lead_pass_speed(a.ball_pos, ran, target, run_speed);
+    EXPECT_GT(speed, lead_pass_speed(a.ball_pos, spot, target, run_speed) + 0.2);
+    a.effector.reset();
+    ASSERT_TRUE(a.multi_kick(target, speed));
+    const double ran_power = a.effector.first_arg;
+    EXPECT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "drop_pass");
+    EXPECT_NEAR(a.effector.first_arg, ran_power, 1e-9);
     for (int u = 2; u <= 11; ++u) a.world.mate_type[u] = -1;
     player_types.clear();
 
