@@ -36,9 +36,12 @@ constexpr double OWN_HALF_MARGIN = 0.5;
 // receiver is slows to PASS_END_SPEED there.
 constexpr double RECEIVER_AHEAD = 28;
 constexpr double PASS_END_SPEED = 0.7;
-// The led pass counts on this share of the receiver's top speed: better it
-// waits a cycle at the target than runs after the ball.
-constexpr double LEAD_RUN_SHARE = 0.9;
+// The led pass counts on this share of the receiver's top speed, which its
+// run falls a little short of: the ball gets to the target a cycle or two
+// first, and the receiver takes it in its stride, in front of it and
+// rolling goalwards, for a fast shot. A receiver waiting at the target
+// would have to turn round to a ball coming from behind it.
+constexpr double LEAD_RUN_SHARE = 1.0;
 // The receiver's margin behind the offside line.
 constexpr double ONSIDE_MARGIN = 2;
 // How near to its place a forward stops.
@@ -49,6 +52,10 @@ constexpr double SPOT_REACHED = 0.5;
 constexpr int DROP_START = 3;
 // A forward turned within this of its run (degrees) dashes off.
 constexpr double DROP_START_AIM = 10;
+// ... and this near its place. Its own model sees each dash carry it
+// forward until the next sight shows it back at the edge: a tighter
+// "reached" would send it back to its place, turned away from its run.
+constexpr double DROP_START_NEAR = 2;
 // Cycles after the drop within which the taker's pass is expected and the
 // receiver gets to its target.
 constexpr int DROP_PLAY = 45;
@@ -56,6 +63,11 @@ constexpr int DROP_PLAY = 45;
 constexpr double RECEIVER_MEETS = 3;
 // A ball faster than this has been kicked.
 constexpr double KICKED_SPEED = 1.0;
+// Farther than this from the ball the taker runs for the centre spot, where
+// the ball lies for certain, rather than for the noise of its sighting.
+constexpr double SPOT_RUN = 3;
+// A ball seen within this of the spot and slower than KICKED_SPEED is still there.
+constexpr double BALL_ON_SPOT = 1.5;
 // A run across the circle goes round it, in steps of this angle.
 constexpr double DETOUR_RADIUS = 12.5;
 constexpr double DETOUR_STEP = 45;
@@ -146,11 +158,11 @@ bool MyAgent::await_drop()
     DropRole part = drop_role();
     if (part == DropRole::None) return false;
     Vector s = drop_spot();
+    Vector aim = part == DropRole::Taker ? CENTRE_SPOT : drop_run_target();
+    if (vec_length(s - world.self.pos) <= DROP_START_NEAR && drop_start(aim)) return booked("drop_start", true);
     if (vec_length(s - world.self.pos) > SPOT_REACHED)
         return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, CENTRE_SPOT), dash_power(17.5, 100)));
     // Turned the way it will run at the drop.
-    Vector aim = part == DropRole::Taker ? CENTRE_SPOT : drop_run_target();
-    if (drop_start(aim)) return booked("drop_start", true);
     if (part == DropRole::Taker) return booked("await_drop", look_ball());
     effector.set(CMD_TURN, turn_dir(aim), 0);
     return booked("await_drop", true);
@@ -188,6 +200,14 @@ bool MyAgent::drop_pass(const Vector& run_to)
     return multi_kick(run_to, rest_speed(run_to, PASS_END_SPEED));
 }
 
+bool MyAgent::drop_chase(bool kicked)
+{
+    bool on_spot = !kicked && vec_length(world.ball.pos - CENTRE_SPOT) < BALL_ON_SPOT;
+    if (on_spot && vec_length(CENTRE_SPOT - world.self.pos) > SPOT_RUN)
+        return dash_to(CENTRE_SPOT, dash_power(80, 100));
+    return dash_to_ball(dash_power(80, 100));
+}
+
 bool MyAgent::drop_play()
 {
     if (!awaiting_drop) return false;
@@ -207,7 +227,7 @@ bool MyAgent::drop_play()
     }
     switch (part) {
     case DropRole::Taker:
-        if (!in_reach) return booked("drop_chase", dash_to_ball(dash_power(80, 100)));
+        if (!in_reach) return booked("drop_chase", drop_chase(kicked));
         return booked("drop_pass", drop_pass(t));
     case DropRole::Receiver:
         // It sets off at the drop, so that it is well ahead of the ball by

@@ -129,9 +129,11 @@ public:
     // After the drop: the taker passes ahead, the receiver runs on to where
     // the pass goes, the others keep their places.
     bool drop_play();
-    // The taker's pass to run_to: timed to the receiver's run when the
-    // receiver is seen, else slowing there to a fixed speed.
+    // The taker's pass to run_to: timed to the receiver's run when its type
+    // is known, else slowing there to a fixed speed.
     bool drop_pass(const Vector& run_to);
+    // The taker's run to the dropped ball.
+    bool drop_chase(bool kicked);
 
 private:
     // Own restarts: take the kick towards kick_target, or take the place;

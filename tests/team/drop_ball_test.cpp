@@ -202,6 +202,13 @@ TEST_F(DropBall, InTheLastCyclesBeforeTheDropTheForwardsDashOff)
         // Over the halfway line the referee would put it anywhere in the own half.
         {"receiver, no kick-off offside", 11, 99, -18.9, 0, false},
     };
+    // Its own model carries it forward with each dash until the next sight
+    // shows it back at the edge: 1.5 m off its place it still dashes on.
+    kick_off_waited(10, 98);
+    a.world.self.pos = Vector(-7.8, 0);
+    a.world.self.angle_body = 0;
+    EXPECT_EQ(decide(), CMD_DASH);
+    EXPECT_STREQ(a.booked_by, "drop_start");
     const int saved_forbid = sp->forbid_kick_off_offside;
     for (const Case& c : cases) {
         kick_off_waited(c.unum, c.waited);
@@ -234,6 +241,14 @@ TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
     dropped(10, Vector(-9.3, 0));
     EXPECT_EQ(decide(), CMD_DASH);
     EXPECT_STREQ(a.booked_by, "drop_chase");
+    // Far from it, the taker runs for the spot, where the ball lies, not for
+    // the noise of its sighting, which would turn it aside.
+    a.world.self.pos = Vector(-8.97, 0.52);
+    a.world.self.angle_body = -3.3;
+    place_ball(Vector(-0.4, -1.2));
+    EXPECT_EQ(decide(), CMD_DASH);
+    EXPECT_STREQ(a.booked_by, "drop_chase");
+    place_ball(Vector(0, 0));
     a.world.self.pos = Vector(-0.6, 0);
     EXPECT_EQ(decide(), CMD_KICK);
     EXPECT_STREQ(a.booked_by, "drop_pass");
@@ -279,7 +294,7 @@ TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
     receiver.unum = 11;
     a.world.self.pos = Vector(-0.6, 0);
     a.update_var();
-    double speed = lead_pass_speed(a.ball_pos, receiver.pos, a.drop_run_target(), 0.9 * top_speed(default_player_type()));
+    double speed = lead_pass_speed(a.ball_pos, receiver.pos, a.drop_run_target(), top_speed(default_player_type()));
     a.effector.reset();
     ASSERT_TRUE(a.multi_kick(a.drop_run_target(), speed));
     const double want_power = a.effector.first_arg, want_dir = a.effector.second_arg;
@@ -292,7 +307,7 @@ TEST_F(DropBall, AfterTheDropTheTakerPassesAheadAndTheReceiverRuns)
     // the drop; 10 cycles after the drop its run has taken it 10 cycles'
     // way towards the target, and the pass is timed from there: quicker
     // than one timed from the spot.
-    const double run_speed = 0.9 * top_speed(default_player_type());
+    const double run_speed = top_speed(default_player_type());
     place(receiver, Vector(-0.5, 9.6));
     receiver.unseen_count = 3;
     a.world.time = 211;
