@@ -156,10 +156,11 @@ Vector full_kick_along(const Vector& wanted, const Vector& vel, double reach, co
 double MemPlayer::one_kick_speed(const Vector& target)
 {
     double rate = get_effective_kick_power_rate();
-    double len = vec_length(target - ball_pos);
+    Vector to = target - ball_pos;
+    double len = vec_length(to);
     if (!(rate > 0) || len == 0) return 0;
     double reach = std::fmin(sp->maxpower * rate, sp->ball_accel_max);
-    double t = speed_along((target - ball_pos) / len, ball_vel, reach);
+    double t = speed_along(to / len, ball_vel, reach);
     return std::fmax(0.0, std::fmin(t, sp->ball_speed_max));
 }
 

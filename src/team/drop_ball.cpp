@@ -158,9 +158,10 @@ bool MyAgent::await_drop()
     DropRole part = drop_role();
     if (part == DropRole::None) return false;
     Vector s = drop_spot();
+    double off_spot = vec_length(s - world.self.pos);
     Vector aim = part == DropRole::Taker ? CENTRE_SPOT : drop_run_target();
-    if (vec_length(s - world.self.pos) <= DROP_START_NEAR && drop_start(aim)) return booked("drop_start", true);
-    if (vec_length(s - world.self.pos) > SPOT_REACHED)
+    if (off_spot <= DROP_START_NEAR && drop_start(aim)) return booked("drop_start", true);
+    if (off_spot > SPOT_REACHED)
         return booked("to_drop_spot", dash_to(drop_waypoint(world.self.pos, s, CENTRE_SPOT), dash_power(17.5, 100)));
     // Turned the way it will run at the drop.
     if (part == DropRole::Taker) return booked("await_drop", look_ball());
