@@ -56,6 +56,8 @@ constexpr int DRIBBLE_LEAD = 3;  // cycles the dribbler must be ahead of every o
 constexpr double SAFE_POWERS[] = {100, 75, 50};
 constexpr int SAFE_LEAD = 3;
 constexpr double SAFE_BACK = 5;
+// An opponent this near the ball leaves no room for a short dribble.
+constexpr double HEMMED_IN = 5;
 
 // Offers every candidate direction of the rings (relative to the body, around
 // base) to judge: ring after ring, the + side then the - side, skipping the
@@ -249,6 +251,22 @@ int first_reach(const MemPlayer& me, const Ball& r, bool mates, double reach, in
     return best;
 }
 
+// Whether the kicked ball r is still within the kicker's reach after the
+// kick's cycle, the kicker drifting on with its own motion.
+bool stays_with_kicker(const MemPlayer& me, const Ball& r)
+{
+    const Self& s = me.world.self;
+    Vector next = s.known_vel() ? s.pos + s.vel : s.pos;
+    return vec_length(r.pos - next) <= sp->kickable_area;
+}
+
+// Whether an opponent stands within HEMMED_IN of the ball.
+bool hemmed_in(MemPlayer& me)
+{
+    int o = me.ClosestOpponentTo(me.ball_pos);
+    return o >= 0 && vec_length(me.world.opponents[o].pos - me.ball_pos) < HEMMED_IN;
+}
+
 // SafePass: the (power, direction) whose ball a team-mate meets furthest
 // forward, well before any opponent, onside and inside the field. An
 // opponent counts as at the ball once it is within its kickable area.
@@ -262,6 +280,9 @@ struct SafeSearch {
     {
         for (double power : SAFE_POWERS) {
             Ball r = me.world.test_kick2(power, d, 1);
+            // A kick that leaves the ball at the kicker's feet passes to
+            // nobody: the kicker would only play it again next cycle.
+            if (me.version >= 8 && stays_with_kicker(me, r)) continue;
             int k, o;
             int m = first_reach(me, r, true, 0, NO_PASS, k);
             if (k == -1 || me.world.teammates[k].pos.x > me.offside_x) continue;
@@ -342,15 +363,17 @@ bool MemPlayer::StrongForward(const Vector& target, double power)
         return StrongKick();
     }
     if (!can_predict_kick(*this)) return StrongKick();
-    // The newer play carries the ball on while nobody can get near it.
-    if (version >= 8 && long_dribble()) return true;
     ForwardSearch s{{*this, power, goes_forward}};
     ring_search(*this, base_dir(*this, target), FORWARD_RINGS, s);
-    // The newer play keeps the ball with a safe pass rather than kick it
-    // blindly away.
-    if (!s.kick) return (version >= 8 && SafePass(target)) || StrongKick();
-    effector.set(CMD_KICK, power, s.k.best_dir);
-    return true;
+    if (s.kick) {
+        effector.set(CMD_KICK, power, s.k.best_dir);
+        return true;
+    }
+    // Where no team-mate gets a forward kick first, the newer play keeps the
+    // ball: it carries it on while nobody can get near it, or passes it
+    // safely, rather than kick it blindly away.
+    if (version >= 8 && (long_dribble() || SafePass(target))) return true;
+    return StrongKick();
 }
 
 bool MemPlayer::StrongPass2(const Vector& target, double power)
@@ -419,6 +442,9 @@ bool MemPlayer::dribble_to(const Vector& target)
     // Hemmed in: a safe pass keeps the ball where a short dribble would run
     // into the opponents.
     if (SafePass(target)) return true;
+    // In the newer play a player hemmed in by an opponent kicks the ball far
+    // from the opponents: a short dribble into them mostly loses it there.
+    if (version >= 8 && hemmed_in(*this)) return StrongKick();
     Vector point;
     double speed;
     dribble_to_forward(point, speed, DRIBBLE_DIST);

@@ -242,7 +242,8 @@ TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
 {
     // With nobody ahead the older play kicks blind; the newer one first
     // carries the ball on while nobody gets near it, then passes safely.
-    enum Keep { DRIBBLE, SAFE_PASS };
+    // A forward kick that a team-mate gets first goes before both.
+    enum Keep { FORWARD, DRIBBLE, SAFE_PASS };
     struct Case {
         const char* what;
         std::vector<Spot> opps;
@@ -251,6 +252,7 @@ TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
     } cases[] = {
         {"nobody near", {{30, 20}}, {}, DRIBBLE},
         {"a crowd and a team-mate free a little back", {{5, -8}, {22, -3}, {14, -3}, {12, 9}}, {{-3, -14}}, SAFE_PASS},
+        {"room to dribble and a team-mate ahead", {{15, 15}, {20, -15}}, {{12, 3}}, FORWARD},
     };
     for (const Case& c : cases) {
         for (int version : {6, 14}) {
@@ -260,12 +262,21 @@ TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
             a.offside_x = 30;
             a.update_var();
             Booking blind = run([&] { return a.StrongKick(); });
+            // In the forward case the dribble has room: the kick must differ.
             Booking keep = run([&] {
-                return c.keep == DRIBBLE ? a.long_dribble() : a.SafePass(Vector(52.5, 0));
+                return c.keep == SAFE_PASS ? a.SafePass(Vector(52.5, 0)) : a.long_dribble();
             });
             ASSERT_FALSE(keep.first == blind.first && keep.second == blind.second) << c.what;
             Booking got = run([&] { return a.StrongForward(Vector(52.5, 0), 100); });
-            expect_same(got, version >= 8 ? keep : blind, std::string(c.what) + ", version " + std::to_string(version));
+            std::string what = std::string(c.what) + ", version " + std::to_string(version);
+            if (c.keep == FORWARD) {
+                // The search's kick in both plays, though the dribble had room.
+                ASSERT_FALSE(got.first == blind.first && got.second == blind.second) << what;
+                ASSERT_FALSE(got.first == keep.first && got.second == keep.second) << what;
+                EXPECT_EQ(got.first, 100) << what;
+                continue;
+            }
+            expect_same(got, version >= 8 ? keep : blind, what);
         }
     }
 }
@@ -456,28 +467,40 @@ TEST_F(StrongKicks, DribbleGoesAsFarAsItStaysTheDribblers)
     // dribble_to pushes the ball along the line of dribble_to_forward (its
     // argument only aims the safe pass, and no team-mate is known here):
     // 14 m, else 10 m where the ball stays well ahead of the opponents, else
-    // 6.25 m; 6.25 m too when the long one would leave the field.
+    // 6.25 m; 6.25 m too when the long one would leave the field. Instead of
+    // that short push the newer play kicks the ball far from the opponents
+    // when one of them stands within 5 m of the ball.
     struct Case {
         const char* what;
         Vector me;
         std::vector<Spot> opps;
         double dist;
+        bool hemmed_in;
     } cases[] = {
-        {"no opponent", {0, 0}, {}, 14},
-        {"opponents far off the line", {0, 0}, {{10, 20}, {20, -25}}, 14},
-        {"an opponent where the 14 m push rolls to", {0, 0}, {{26, 2}}, 10},
-        {"an opponent close ahead", {0, 0}, {{7, 1}}, 6.25},
-        {"near the goal line", {40, 0}, {}, 6.25},
+        {"no opponent", {0, 0}, {}, 14, false},
+        {"opponents far off the line", {0, 0}, {{10, 20}, {20, -25}}, 14, false},
+        {"an opponent where the 14 m push rolls to", {0, 0}, {{26, 2}}, 10, false},
+        {"an opponent 6.6 m ahead of the ball", {0, 0}, {{7, 1}}, 6.25, false},
+        {"an opponent 3.6 m ahead of the ball", {0, 0}, {{4, 1}}, 6.25, true},
+        {"an opponent 4.5 m beside the ball", {0, 0}, {{0.5, -4.5}}, 6.25, true},
+        {"near the goal line", {40, 0}, {}, 6.25, false},
     };
     for (const Case& c : cases) {
-        players(c.opps, {});
-        at_feet(c.me, 0);
-        a.update_var();
-        Vector point;
-        double speed;
-        a.dribble_to_forward(point, speed, c.dist);
-        Booking push = run([&] { return a.multi_kick(point, speed); });
-        expect_same(run([&] { return a.dribble_to(Vector(-50, 30)); }), push, c.what);
+        for (int version : {6, 14}) {
+            a.version = version;
+            players(c.opps, {});
+            at_feet(c.me, 0);
+            a.update_var();
+            Vector point;
+            double speed;
+            a.dribble_to_forward(point, speed, c.dist);
+            Booking push = run([&] { return a.multi_kick(point, speed); });
+            Booking blind = run([&] { return a.StrongKick(); });
+            ASSERT_FALSE(push.first == blind.first && push.second == blind.second) << c.what;
+            std::string what = std::string(c.what) + ", version " + std::to_string(version);
+            expect_same(run([&] { return a.dribble_to(Vector(-50, 30)); }), version >= 8 && c.hemmed_in ? blind : push,
+                        what);
+        }
     }
 }
 
@@ -521,6 +544,46 @@ TEST_F(StrongKicks, SafePassFindsTheTeammateWhoMeetsTheBallFurthestForward)
         double power = a.effector.first_arg, dir = a.effector.second_arg;
         int m;
         EXPECT_EQ(a.BallPlayerTo(a.world.test_kick(power, dir), a.world.teammates, 10, m), c.receiver) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrongKicks, InTheNewerPlayASafePassSendsTheBallAwayFromTheKicker)
+{
+    // A ball rolling past the carrier, a team-mate behind it, opponents
+    // close in front. The older play's safe pass may be a kick that leaves
+    // the ball at the kicker's own feet, to be played again next cycle; the
+    // newer play's never is.
+    struct Case {
+        Vector ball_vel;
+        Spot mate;
+    } cases[] = {
+        {{-1.2, 0.6}, {-4, -3}},
+        {{-0.6, 1.2}, {-4, 3}},
+        {{0.6, -1.2}, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        for (int version : {6, 14}) {
+            a.version = version;
+            players({{2.5, 1.5}, {3, -3}, {6, 0}}, {c.mate});
+            at_feet(Vector(0, 0), 0, c.ball_vel);
+            a.offside_x = 30;
+            a.update_var();
+            a.effector.reset();
+            bool kicked = a.SafePass(Vector(52.5, 0));
+            std::string what = "ball velocity " + std::to_string(c.ball_vel.x) + " " + std::to_string(c.ball_vel.y) +
+                               ", version " + std::to_string(version);
+            if (version < 8) {
+                ASSERT_TRUE(kicked) << what;
+            }
+            if (!kicked) continue;
+            Ball r = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+            bool at_feet_still = vec_length(r.pos - a.world.self.pos) <= sp->kickable_area;
+            EXPECT_EQ(at_feet_still, version < 8) << what;
+        }
     }
 }
 
