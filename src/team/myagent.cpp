@@ -122,9 +122,7 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
             restart_taker = true;
-            if (to_rest) return booked("restart_kick", kick_to_rest(kick_target));
-            if (booked("restart_pass", restart_pass(kick_target))) return true;
-            return booked("restart_kick", restart_kick(kick_target));
+            return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
         // The taker hurries: every cycle it walks is a cycle the other
         // team has to set up, and a restart rarely finds it short of stamina.
@@ -137,16 +135,6 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
 bool MyAgent::kick_to_rest(const Vector& target)
 {
     return normal_kick(target, rest_speed(target, RESTART_END_SPEED), KickType::Force);
-}
-
-bool MyAgent::restart_pass(const Vector& target)
-{
-    // A goal kick must leave the penalty area, a corner goes into the box,
-    // and the goalkeeper clears its free kick far from its goal: those keep
-    // their kick.
-    int m = world.play_mode;
-    bool open = m != PM_GoalKick_L && m != PM_GoalKick_R && m != PM_CornerKick_L && m != PM_CornerKick_R;
-    return version >= 8 && open && !goalie && SafePass(target);
 }
 
 bool MyAgent::restart_kick(const Vector& target)

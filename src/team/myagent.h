@@ -142,8 +142,6 @@ private:
     // One kick whose ball slows to a walk at target: the kick-off, which the
     // forwards follow, so that it does not end at the goalkeeper's feet.
     bool kick_to_rest(const Vector& target);
-    // The newer play's kick-in or free kick: a safe pass to a team-mate.
-    bool restart_pass(const Vector& target);
     // The restart kick: one kick towards target, no two-kick plans.
     bool restart_kick(const Vector& target);
     // Back towards the own goal line until onside.

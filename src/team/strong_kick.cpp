@@ -56,8 +56,6 @@ constexpr int DRIBBLE_LEAD = 3;  // cycles the dribbler must be ahead of every o
 constexpr double SAFE_POWERS[] = {100, 75, 50};
 constexpr int SAFE_LEAD = 3;
 constexpr double SAFE_BACK = 5;
-// An opponent this near the ball leaves no room for a short dribble.
-constexpr double HEMMED_IN = 5;
 
 // Offers every candidate direction of the rings (relative to the body, around
 // base) to judge: ring after ring, the + side then the - side, skipping the
@@ -260,13 +258,6 @@ bool stays_with_kicker(const MemPlayer& me, const Ball& r)
     return vec_length(r.pos - next) <= sp->kickable_area;
 }
 
-// Whether an opponent stands within HEMMED_IN of the ball.
-bool hemmed_in(MemPlayer& me)
-{
-    int o = me.ClosestOpponentTo(me.ball_pos);
-    return o >= 0 && vec_length(me.world.opponents[o].pos - me.ball_pos) < HEMMED_IN;
-}
-
 // SafePass: the (power, direction) whose ball a team-mate meets furthest
 // forward, well before any opponent, onside and inside the field. An
 // opponent counts as at the ball once it is within its kickable area.
@@ -363,17 +354,15 @@ bool MemPlayer::StrongForward(const Vector& target, double power)
         return StrongKick();
     }
     if (!can_predict_kick(*this)) return StrongKick();
+    // The newer play carries the ball on while nobody can get near it.
+    if (version >= 8 && long_dribble()) return true;
     ForwardSearch s{{*this, power, goes_forward}};
     ring_search(*this, base_dir(*this, target), FORWARD_RINGS, s);
-    if (s.kick) {
-        effector.set(CMD_KICK, power, s.k.best_dir);
-        return true;
-    }
-    // Where no team-mate gets a forward kick first, the newer play keeps the
-    // ball: it carries it on while nobody can get near it, or passes it
-    // safely, rather than kick it blindly away.
-    if (version >= 8 && (long_dribble() || SafePass(target))) return true;
-    return StrongKick();
+    // The newer play keeps the ball with a safe pass rather than kick it
+    // blindly away.
+    if (!s.kick) return (version >= 8 && SafePass(target)) || StrongKick();
+    effector.set(CMD_KICK, power, s.k.best_dir);
+    return true;
 }
 
 bool MemPlayer::StrongPass2(const Vector& target, double power)
@@ -442,9 +431,6 @@ bool MemPlayer::dribble_to(const Vector& target)
     // Hemmed in: a safe pass keeps the ball where a short dribble would run
     // into the opponents.
     if (SafePass(target)) return true;
-    // In the newer play a player hemmed in by an opponent kicks the ball far
-    // from the opponents: a short dribble into them mostly loses it there.
-    if (version >= 8 && hemmed_in(*this)) return StrongKick();
     Vector point;
     double speed;
     dribble_to_forward(point, speed, DRIBBLE_DIST);

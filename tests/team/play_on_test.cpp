@@ -1,6 +1,5 @@
 // The in-play chains of the goalkeeper and the field players.
 #include <cmath>
-#include <vector>
 
 #include "param/serverparam.h"
 #include "team/agent_fixture.h"
@@ -257,44 +256,6 @@ TEST_F(PlayOn, TheKickOffComesToRestNearItsTargetNotAtTheGoal)
     EXPECT_GT(b.pos.x + rolls, 30);
     EXPECT_LT(b.pos.x + rolls, 40);
     EXPECT_NEAR(vec_dir(b.vel), 0, 2);
-}
-
-TEST_F(PlayOn, InTheNewerPlayAKickInGoesToAFreeTeamMate)
-{
-    // The older play kicks every kick-in and corner towards (50, 5); the
-    // newer one passes a kick-in safely to a free team-mate, and a corner
-    // still goes into the box.
-    struct Case {
-        int mode;
-        Vector me, ball;
-        Vector mate;
-        std::vector<Vector> opps;
-    } cases[] = {
-        {PM_KickIn_L, {0, -33.4}, {0, -34}, {6, -27}, {{-10, -30}, {12, -28}, {0, -20}}},
-        {PM_CornerKick_L, {51.8, -33.4}, {52.5, -34}, {45, -28}, {{40, -20}, {50, -20}}},
-    };
-    for (const Case& c : cases) {
-        for (int version : {6, 14}) {
-            a.version = version;
-            a.restart_taker = false;
-            a.world.play_mode = c.mode;
-            a.world.self.pos = c.me;
-            a.world.self.angle_body = 90;
-            place_ball(c.ball);
-            for (Player& p : a.world.teammates) p.lost();
-            for (Player& p : a.world.opponents) p.lost();
-            place(a.world.teammates[0], c.mate);
-            for (size_t i = 0; i < c.opps.size(); ++i) place(a.world.opponents[i], c.opps[i]);
-            a.offside_x = 30;
-            ASSERT_EQ(decide(), CMD_KICK) << version;
-            bool pass = version >= 8 && c.mode == PM_KickIn_L;
-            EXPECT_STREQ(a.booked_by, pass ? "restart_pass" : "restart_kick") << version;
-            if (!pass) continue;
-            int m;
-            Ball kicked = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
-            EXPECT_EQ(a.BallPlayerTo(kicked, a.world.teammates, 10, m), 0);
-        }
-    }
 }
 
 TEST_F(PlayOn, TheRestartTakerRunsToTheBallAtFullPower)

@@ -242,8 +242,7 @@ TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
 {
     // With nobody ahead the older play kicks blind; the newer one first
     // carries the ball on while nobody gets near it, then passes safely.
-    // A forward kick that a team-mate gets first goes before both.
-    enum Keep { FORWARD, DRIBBLE, SAFE_PASS };
+    enum Keep { DRIBBLE, SAFE_PASS };
     struct Case {
         const char* what;
         std::vector<Spot> opps;
@@ -252,7 +251,6 @@ TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
     } cases[] = {
         {"nobody near", {{30, 20}}, {}, DRIBBLE},
         {"a crowd and a team-mate free a little back", {{5, -8}, {22, -3}, {14, -3}, {12, 9}}, {{-3, -14}}, SAFE_PASS},
-        {"room to dribble and a team-mate ahead", {{15, 15}, {20, -15}}, {{12, 3}}, FORWARD},
     };
     for (const Case& c : cases) {
         for (int version : {6, 14}) {
@@ -262,21 +260,12 @@ TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
             a.offside_x = 30;
             a.update_var();
             Booking blind = run([&] { return a.StrongKick(); });
-            // In the forward case the dribble has room: the kick must differ.
             Booking keep = run([&] {
-                return c.keep == SAFE_PASS ? a.SafePass(Vector(52.5, 0)) : a.long_dribble();
+                return c.keep == DRIBBLE ? a.long_dribble() : a.SafePass(Vector(52.5, 0));
             });
             ASSERT_FALSE(keep.first == blind.first && keep.second == blind.second) << c.what;
             Booking got = run([&] { return a.StrongForward(Vector(52.5, 0), 100); });
-            std::string what = std::string(c.what) + ", version " + std::to_string(version);
-            if (c.keep == FORWARD) {
-                // The search's kick in both plays, though the dribble had room.
-                ASSERT_FALSE(got.first == blind.first && got.second == blind.second) << what;
-                ASSERT_FALSE(got.first == keep.first && got.second == keep.second) << what;
-                EXPECT_EQ(got.first, 100) << what;
-                continue;
-            }
-            expect_same(got, version >= 8 ? keep : blind, what);
+            expect_same(got, version >= 8 ? keep : blind, std::string(c.what) + ", version " + std::to_string(version));
         }
     }
 }
@@ -467,40 +456,28 @@ TEST_F(StrongKicks, DribbleGoesAsFarAsItStaysTheDribblers)
     // dribble_to pushes the ball along the line of dribble_to_forward (its
     // argument only aims the safe pass, and no team-mate is known here):
     // 14 m, else 10 m where the ball stays well ahead of the opponents, else
-    // 6.25 m; 6.25 m too when the long one would leave the field. Instead of
-    // that short push the newer play kicks the ball far from the opponents
-    // when one of them stands within 5 m of the ball.
+    // 6.25 m; 6.25 m too when the long one would leave the field.
     struct Case {
         const char* what;
         Vector me;
         std::vector<Spot> opps;
         double dist;
-        bool hemmed_in;
     } cases[] = {
-        {"no opponent", {0, 0}, {}, 14, false},
-        {"opponents far off the line", {0, 0}, {{10, 20}, {20, -25}}, 14, false},
-        {"an opponent where the 14 m push rolls to", {0, 0}, {{26, 2}}, 10, false},
-        {"an opponent 6.6 m ahead of the ball", {0, 0}, {{7, 1}}, 6.25, false},
-        {"an opponent 3.6 m ahead of the ball", {0, 0}, {{4, 1}}, 6.25, true},
-        {"an opponent 4.5 m beside the ball", {0, 0}, {{0.5, -4.5}}, 6.25, true},
-        {"near the goal line", {40, 0}, {}, 6.25, false},
+        {"no opponent", {0, 0}, {}, 14},
+        {"opponents far off the line", {0, 0}, {{10, 20}, {20, -25}}, 14},
+        {"an opponent where the 14 m push rolls to", {0, 0}, {{26, 2}}, 10},
+        {"an opponent close ahead", {0, 0}, {{7, 1}}, 6.25},
+        {"near the goal line", {40, 0}, {}, 6.25},
     };
     for (const Case& c : cases) {
-        for (int version : {6, 14}) {
-            a.version = version;
-            players(c.opps, {});
-            at_feet(c.me, 0);
-            a.update_var();
-            Vector point;
-            double speed;
-            a.dribble_to_forward(point, speed, c.dist);
-            Booking push = run([&] { return a.multi_kick(point, speed); });
-            Booking blind = run([&] { return a.StrongKick(); });
-            ASSERT_FALSE(push.first == blind.first && push.second == blind.second) << c.what;
-            std::string what = std::string(c.what) + ", version " + std::to_string(version);
-            expect_same(run([&] { return a.dribble_to(Vector(-50, 30)); }), version >= 8 && c.hemmed_in ? blind : push,
-                        what);
-        }
+        players(c.opps, {});
+        at_feet(c.me, 0);
+        a.update_var();
+        Vector point;
+        double speed;
+        a.dribble_to_forward(point, speed, c.dist);
+        Booking push = run([&] { return a.multi_kick(point, speed); });
+        expect_same(run([&] { return a.dribble_to(Vector(-50, 30)); }), push, c.what);
     }
 }
 
