@@ -448,6 +448,17 @@ void WorldModel::catch_()
 {
     ball.vel = Vector(0, 0);
     ball.vel_err = Vector(0, 0);
+    // The catch turns the goalkeeper to the ball and draws it up until they
+    // touch, at a standstill. The free kick that follows is aimed from
+    // there, before any visual message can tell the new body direction.
+    if (!self.known_pos() || !ball.known_pos()) return;
+    Vector to_ball = ball.pos - self.pos;
+    double d = vec_length(to_ball);
+    if (!(d > 0)) return;
+    self.angle_body = vec_dir(to_ball);
+    double gap = d - sp->ball_size - sp->player_size;
+    if (gap > 0) self.pos = self.pos + to_ball * (gap / d);
+    self.vel = Vector(0, 0);
 }
 
 Ball WorldModel::test_kick(double power, double dir) const { return test_kick2(power, dir, 1); }

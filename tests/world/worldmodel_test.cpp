@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "support/test_params.h"
+#include "world/utility.h"
 #include "world/worldmodel.h"
 
 namespace {
@@ -397,4 +398,27 @@ TEST_F(World, MoveAndCatch)
     wm.catch_();
     EXPECT_EQ(wm.ball.vel.x, 0);
     EXPECT_EQ(wm.ball.vel_err.y, 0);
+}
+
+TEST_F(World, ACatchTurnsTheGoalkeeperToTheBallAndDrawsItUp)
+{
+    // As the server does it: the body turns to the ball, and the keeper
+    // steps towards it until the two touch, with no motion left.
+    wm.self.pos = Vector(-48, 2);
+    wm.self.vel = Vector(0.3, -0.1);
+    wm.self.angle_body = 30;
+    place_ball(Vector(-47.2, 0.5), Vector(-1, 0));
+    Vector ball = wm.ball.pos;
+    wm.catch_();
+    double dir = vec_dir(ball - Vector(-48, 2));
+    EXPECT_NEAR(wm.self.angle_body, dir, 1e-9);
+    EXPECT_NEAR(vec_length(ball - wm.self.pos), sp->ball_size + sp->player_size, 1e-9);
+    EXPECT_NEAR(vec_dir(ball - wm.self.pos), dir, 1e-9);
+    EXPECT_EQ(wm.self.vel.x, 0);
+    EXPECT_EQ(wm.self.vel.y, 0);
+    EXPECT_EQ(wm.ball.pos.x, ball.x);
+
+    // A kick aimed right after the catch leaves in the aimed direction.
+    Ball kicked = wm.test_kick(100, normalize_angle(45 - wm.self.angle_body));
+    EXPECT_NEAR(vec_dir(kicked.vel), 45, 1e-6);
 }
