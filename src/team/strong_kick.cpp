@@ -253,9 +253,7 @@ int first_reach(const MemPlayer& me, const Ball& r, bool mates, double reach, in
 // kick's cycle, the kicker drifting on with its own motion.
 bool stays_with_kicker(const MemPlayer& me, const Ball& r)
 {
-    const Self& s = me.world.self;
-    Vector next = s.known_vel() ? s.pos + s.vel : s.pos;
-    return vec_length(r.pos - next) <= sp->kickable_area;
+    return vec_length(r.pos - (me.my_pos + me.my_vel)) <= sp->kickable_area;
 }
 
 // SafePass: the (power, direction) whose ball a team-mate meets furthest
