@@ -298,6 +298,13 @@ void WorldModel::set_player_decays()
 void WorldModel::step()
 {
     set_player_decays();
+    // Once more at the step: whatever a late visual message of the catch's
+    // cycle put back, the catch holds. Applying it twice changes nothing.
+    if (catch_pending) {
+        apply_catch();
+        self.accel = Vector(0, 0);
+        catch_pending = false;
+    }
     Vector before = self.pos;
     self._turn();
     Vector after = self.pos;
@@ -446,6 +453,12 @@ void WorldModel::move(Vector p)
 
 void WorldModel::catch_()
 {
+    apply_catch();
+    catch_pending = true;
+}
+
+void WorldModel::apply_catch()
+{
     ball.vel = Vector(0, 0);
     ball.vel_err = Vector(0, 0);
     // The catch turns the goalkeeper to the ball and draws it up until they
@@ -455,9 +468,11 @@ void WorldModel::catch_()
     Vector to_ball = ball.pos - self.pos;
     double d = vec_length(to_ball);
     if (!(d > 0)) return;
-    self.angle_body = vec_dir(to_ball);
+    // A ball nearer than touching makes the server step the keeper back
+    // from it, and the body then faces along that step, away from the ball.
     double gap = d - sp->ball_size - sp->player_size;
-    if (gap > 0) self.pos = self.pos + to_ball * (gap / d);
+    self.angle_body = vec_dir(gap < 0 ? to_ball * -1 : to_ball);
+    self.pos = self.pos + to_ball * (gap / d);
     self.vel = Vector(0, 0);
 }
 

@@ -127,6 +127,10 @@ public:
     // whose type changed (the server does not tell which).
     int mate_type[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool opp_type_changed[12] = {};
+    // Set by a catch until the next step: the server carries the catch out
+    // at once, so a visual message of the same cycle that comes after the
+    // command can still show the pose before it.
+    bool catch_pending = false;
 
     void init(Side side, const char* team_name, int unum);
     // Every other player's velocity decay from its type, when known.
@@ -143,6 +147,9 @@ public:
     void turn(double moment);
     void move(Vector pos);
     void catch_();
+    // The catch's effect on the model: the ball stops, the goalkeeper faces
+    // it and stands touching it, at a standstill.
+    void apply_catch();
 
     Ball test_kick(double power, double dir) const;
     Ball test_kick2(double power, double dir, int cycles) const;

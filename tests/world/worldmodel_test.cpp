@@ -421,4 +421,40 @@ TEST_F(World, ACatchTurnsTheGoalkeeperToTheBallAndDrawsItUp)
     // A kick aimed right after the catch leaves in the aimed direction.
     Ball kicked = wm.test_kick(100, normalize_angle(45 - wm.self.angle_body));
     EXPECT_NEAR(vec_dir(kicked.vel), 45, 1e-6);
+
+    // A ball caught nearer than touching: the keeper steps back from it and
+    // faces along the step, away from the ball.
+    wm.self.pos = Vector(-48, 2);
+    wm.self.angle_body = 30;
+    place_ball(Vector(-47.8, 2), Vector(-1, 0));
+    wm.catch_();
+    EXPECT_NEAR(wm.self.pos.x, -47.8 - sp->ball_size - sp->player_size, 1e-9);
+    EXPECT_NEAR(wm.self.pos.y, 2, 1e-9);
+    EXPECT_NEAR(std::fabs(wm.self.angle_body), 180, 1e-9);
+}
+
+TEST_F(World, ACatchOutlastsALateVisualMessageOfItsCycle)
+{
+    // The catch was sent; then the cycle's visual message, made before the
+    // server carried the catch out, puts back the old pose and the rolling
+    // ball. The next step restores the catch's pose and the resting ball.
+    wm.self.pos = Vector(-51.5, 5);
+    wm.self.angle_body = 143;
+    place_ball(Vector(-50.5, 7), Vector(0.3, -0.6));
+    wm.catch_();
+    wm.self.pos = Vector(-51.5, 5);
+    wm.self.angle_body = 143;
+    wm.self.vel = Vector(0.2, 0);
+    wm.ball.vel = Vector(0.3, -0.6);
+    wm.step();
+    EXPECT_NEAR(wm.self.angle_body, vec_dir(Vector(1, 2)), 1e-6);
+    EXPECT_NEAR(vec_length(wm.ball.pos - wm.self.pos), sp->ball_size + sp->player_size, 1e-6);
+    EXPECT_NEAR(wm.ball.pos.x, -50.5, 1e-6);
+    EXPECT_NEAR(wm.ball.pos.y, 7, 1e-6);
+    EXPECT_FALSE(wm.catch_pending);
+
+    // The step after that is an ordinary one.
+    wm.self.angle_body = 10;
+    wm.step();
+    EXPECT_EQ(wm.self.angle_body, 10);
 }
