@@ -118,10 +118,18 @@ bool MyAgent::own_restart_play2() { return restart_play(Vector(50, 5)); }
 bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
+    // A free kick in the own penalty area follows the goalkeeper's catch:
+    // it is the keeper's, as a goal kick is. A field player who took it too
+    // would kick the held ball in the same cycle as the keeper.
+    const Vector& b = world.ball.pos;
+    if (!goalie && b.x < 0 && in_penalty_area(b)) return keep_place();
     if (restarter()) {
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
             restart_taker = true;
+            bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
+            if (goalie && version >= 8 && free_kick && keeper_free_kick())
+                return booked("keeper_free_kick", true);
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
         // The taker hurries: every cycle it walks is a cycle the other
@@ -130,6 +138,15 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
     }
     if (is_offside()) return run_back_onside(17.5, 50);
     return keep_place();
+}
+
+bool MyAgent::keeper_free_kick()
+{
+    // The opponents stand 9 m off, around the area the keeper caught the
+    // ball in, and one kick must do: a pass to a team-mate well clear of
+    // them, else the direction they need longest for.
+    const Vector up_field(0, ball_pos.y >= 0 ? 20 : -20);
+    return SafePass(up_field) || clear_search(up_field, 100);
 }
 
 bool MyAgent::kick_to_rest(const Vector& target)

@@ -388,15 +388,18 @@ bool MemPlayer::ZelvaroDribble(const Vector& target, double)
 bool MemPlayer::StrongClear(const Vector& target, double power)
 {
     if (power < MIN_STRONG_POWER) return StrongKick();
-    if (can_predict_kick(*this)) {
-        ClearSearch s{{*this, power, goes_wide}};
-        ring_search(*this, base_dir(*this, target), CLEAR_RINGS, s);
-        if (s.kick) {
-            effector.set(CMD_KICK, power, s.k.best_dir);
-            return true;
-        }
-    }
+    if (clear_search(target, power)) return true;
     return normal_kick(clear_target(*this), sp->ball_speed_max, KickType::Full);
+}
+
+bool MemPlayer::clear_search(const Vector& target, double power)
+{
+    if (!can_predict_kick(*this)) return false;
+    ClearSearch s{{*this, power, goes_wide}};
+    ring_search(*this, base_dir(*this, target), CLEAR_RINGS, s);
+    if (!s.kick) return false;
+    effector.set(CMD_KICK, power, s.k.best_dir);
+    return true;
 }
 
 bool MemPlayer::StrongKick()

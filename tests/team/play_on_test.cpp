@@ -310,3 +310,55 @@ TEST_F(PlayOn, SpacingStepsAwayFromACloseTeamMate)
 }
 
 }  // namespace
+
+TEST_F(PlayOn, AFreeKickInTheOwnPenaltyAreaIsTheKeepers)
+{
+    // After the keeper's catch, a defender at the ball keeps to its place
+    // rather than kick the held ball with the keeper; outside the area the
+    // nearest field player takes the free kick as before.
+    struct Case {
+        Vector ball;
+        bool kicks;
+    } cases[] = {{{-45, 8}, false}, {{-37, -19}, false}, {{-30, 8}, true}, {{-45, 25}, true}};
+    for (int version : {6, 14}) {
+        for (const Case& c : cases) {
+            start("(init l 3 play_on)");
+            a.version = version;
+            a.world.play_mode = PM_FreeKick_L;
+            a.world.self.pos = c.ball - Vector(0.5, 0);
+            place_ball(c.ball);
+            EXPECT_EQ(decide() == CMD_KICK, c.kicks) << c.ball.x << "," << c.ball.y << " version " << version;
+        }
+    }
+}
+
+TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
+{
+    // The fixed free kick towards (10, 30) runs into a forward 12 m up its
+    // line; the newer play's keeper passes to a free team-mate instead.
+    auto setup = [&](int version) {
+        start("(init l 1 play_on)", {"-g"});
+        a.version = version;
+        a.world.play_mode = PM_FreeKick_L;
+        a.world.self.pos = Vector(-47, 0);
+        a.world.self.angle_body = 0;
+        place_ball(Vector(-46.615, 0));
+        const Vector lane = Vector(10, 30) - Vector(-46.6, 0);
+        place(a.world.opponents[0], Vector(-46.6, 0) + lane * (12 / vec_length(lane)));
+        place(a.world.opponents[1], Vector(-36, -6));
+        place(a.world.teammates[4], Vector(-30, -22));
+        a.world.teammates[4].unum = 6;
+    };
+    setup(6);
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "restart_kick");
+
+    setup(14);
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "keeper_free_kick");
+    Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+    int m, o;
+    EXPECT_EQ(a.BallTeammateTo(b, m), 4);
+    a.BallOpponentTo(b, o);
+    EXPECT_LT(m + 2, o);
+}
