@@ -122,8 +122,9 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
     // it is the keeper's, as a goal kick is. A field player who took it too
     // would kick the held ball in the same cycle as the keeper.
     const Vector& b = world.ball.pos;
-    if (!goalie && b.x < 0 && in_penalty_area(b)) return keep_place();
-    if (restarter()) {
+    bool keepers = b.x < 0 && in_penalty_area(b);
+    if (!goalie && keepers) return keep_place();
+    if (restarter() || (goalie && keepers)) {
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
             restart_taker = true;

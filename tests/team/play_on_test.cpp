@@ -329,6 +329,15 @@ TEST_F(PlayOn, AFreeKickInTheOwnPenaltyAreaIsTheKeepers)
             place_ball(c.ball);
             EXPECT_EQ(decide() == CMD_KICK, c.kicks) << c.ball.x << "," << c.ball.y << " version " << version;
         }
+        // The keeper goes to such a free kick even with a field player nearer.
+        start("(init l 1 play_on)", {"-g"});
+        a.version = version;
+        a.world.play_mode = PM_FreeKick_L;
+        a.world.self.pos = Vector(-50, 0);
+        place_ball(Vector(-38, 15));
+        place(a.world.teammates[2], Vector(-37, 14));
+        EXPECT_NE(decide(), CMD_NONE) << "version " << version;
+        EXPECT_STREQ(a.booked_by, "go_to_restart");
     }
 }
 
