@@ -186,6 +186,11 @@ public:
     // kick_to_forward's speed, otherwise kick_to_forward.
     bool shoot(const Vector& target);
     bool shoot_or_centering();
+    // The newer play's first choice within shooting range: a shot at
+    // either side of the goal that crosses the line before any opponent can
+    // reach it, else a long dribble towards the goal; false (nothing booked)
+    // when neither.
+    bool clear_shot();
     void dribble_target(Vector& target, double& speed);
 
     // --- Formation and positioning ----------------------------------------

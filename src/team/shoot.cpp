@@ -1,6 +1,7 @@
 // In the attacking third with the ball at the feet: shoot, cross into the
 // goal area, dribble past the last defender or kick forward.
 #include <cmath>
+#include <initializer_list>
 
 #include "param/serverparam.h"
 #include "skills/MemPlayer.h"
@@ -30,6 +31,33 @@ constexpr double SHORT_PUSH = 5;
 constexpr double LANE_CONE = 1.5;  // tan² of the half-angle around the shot line
 
 double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y; }
+
+// Cycles beyond which a shot is taken as stopping short of the line.
+constexpr int SHOT_HORIZON = 40;
+
+// Whether a shot at target, at speed, crosses the goal line before any
+// known opponent could reach it: the goalkeeper within its catch reach,
+// the others within their kickable area. The opponents are taken to run at
+// once at top speed; the cycles they need to see the shot and turn stand
+// for those the shooter may need to set the ball up.
+bool shot_gets_through(MemPlayer& me, const Vector& target, double speed)
+{
+    Ball b = me.world.ball;
+    b.pos = me.ball_pos;
+    b.vel = polar2vector(speed, vec_dir(target - b.pos));
+    b.decay = sp->ball_decay;
+    int n = 0;
+    for (Vector p = b.pos, v = b.vel; p.x < GOAL_X; p = p + v, v = v * b.decay)
+        if (++n > SHOT_HORIZON) return false;
+    const double catch_reach = std::hypot(sp->catchable_area_l, sp->catchable_area_w / 2);
+    for (int i = 0; i < 11; ++i) {
+        const Player& o = me.world.opponents[i];
+        if (!o.known_pos()) continue;
+        double reach = i == me.world.goalie_index ? catch_reach : sp->kickable_area;
+        if (reach_steps(o.pos, sp->player_speed_max, reach, b, n) < n) return false;
+    }
+    return true;
+}
 
 // Foot of the perpendicular from o onto the line from s through g, by
 // projection: unlike the slope form it needs no special case for a level
@@ -140,8 +168,19 @@ bool MemPlayer::shoot(const Vector& target)
     return kick_to_forward(target);
 }
 
+bool MemPlayer::clear_shot()
+{
+    Vector first = shoot_target();
+    Vector other(GOAL_X, first.y > 0 ? -inner_post_y() : inner_post_y());
+    for (const Vector& t : {first, other})
+        if (shot_gets_through(*this, t, max_kick_speed())) return shoot(t);
+    // No shot gets through from here: nearer the goal one may.
+    return long_dribble();
+}
+
 bool MemPlayer::shoot_or_centering()
 {
+    if (version >= 8 && clear_shot()) return true;
     if (open_shot_lane(*this)) return shoot(shoot_target());
     if (offside_x > world.ball.pos.x && cross_receiver(*this))
         return kick_to_forward(Vector(CROSS_X, my_pos.y > 0 ? CROSS_Y : -CROSS_Y));

@@ -369,3 +369,35 @@ TEST_F(SkillTest, KickToForwardKicksAtOnceWithNobodyNear)
 }
 
 }  // namespace
+
+TEST_F(Shoot, TheNewerPlayShootsWhereTheBallGetsThroughElseDribblesNearer)
+{
+    a.version = 14;
+    auto keeper_at = [&](Vector p) {
+        standing(a.world.opponents[0], p);
+        a.world.goalie_index = 0;
+    };
+    // The keeper off to the +y post: the shot goes to the other side.
+    at_feet(Vector(36, 0));
+    keeper_at(Vector(51, 6.5));
+    a.update_var();
+    Booking got = run([&] { return a.shoot_or_centering(); });
+    Booking want = run([&] { return a.kick_to_forward(Vector(52.5, -a.inner_post_y())); });
+    EXPECT_EQ(got.type, CMD_KICK);
+    EXPECT_NEAR(got.first, want.first, 1e-9);
+    EXPECT_NEAR(got.second, want.second, 1e-9);
+
+    // From 27.5 m the keeper in the middle of its goal reaches either side
+    // in time; nobody reaches a dribble of 10 m first, so it carries the ball on.
+    at_feet(Vector(25, 0));
+    keeper_at(Vector(52, 0));
+    a.update_var();
+    got = run([&] { return a.shoot_or_centering(); });
+    ASSERT_EQ(got.type, CMD_KICK);
+    Ball b = a.world.test_kick(got.first, got.second);
+    EXPECT_LT(vec_length(b.vel), 2.0);
+    EXPECT_NEAR(vec_dir(b.vel), 0, 5);
+    Booking dribble = run([&] { return a.long_dribble(); });
+    EXPECT_NEAR(got.first, dribble.first, 1e-9);
+    EXPECT_NEAR(got.second, dribble.second, 1e-9);
+}
