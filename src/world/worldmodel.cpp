@@ -298,13 +298,15 @@ void WorldModel::set_player_decays()
 void WorldModel::step()
 {
     set_player_decays();
-    // Once more at the step: whatever a late visual message of the catch's
-    // cycle put back, the catch holds. Applying it twice changes nothing.
-    if (catch_pending) {
+    // Once more at the step, when the referee has called the catch: whatever
+    // a late visual message of the catch's cycle put back, the catch holds.
+    // Applying it twice changes nothing; a catch that failed is left to the
+    // next visual message.
+    if (catch_pending && play_mode == (side == LEFT ? PM_FreeKick_L : PM_FreeKick_R)) {
         apply_catch();
         self.accel = Vector(0, 0);
-        catch_pending = false;
     }
+    catch_pending = false;
     Vector before = self.pos;
     self._turn();
     Vector after = self.pos;

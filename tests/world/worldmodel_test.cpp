@@ -438,15 +438,26 @@ TEST_F(World, ACatchOutlastsALateVisualMessageOfItsCycle)
     // The catch was sent; then the cycle's visual message, made before the
     // server carried the catch out, puts back the old pose and the rolling
     // ball. The next step restores the catch's pose and the resting ball.
-    wm.self.pos = Vector(-51.5, 5);
-    wm.self.angle_body = 143;
-    place_ball(Vector(-50.5, 7), Vector(0.3, -0.6));
-    wm.catch_();
-    wm.self.pos = Vector(-51.5, 5);
-    wm.self.angle_body = 143;
-    wm.self.vel = Vector(0.2, 0);
-    wm.ball.vel = Vector(0.3, -0.6);
-    wm.step();
+    auto catch_and_late_visual = [&](int called_mode) {
+        wm.play_mode = PM_PlayOn;
+        wm.self.pos = Vector(-51.5, 5);
+        wm.self.angle_body = 143;
+        place_ball(Vector(-50.5, 7), Vector(0.3, -0.6));
+        wm.catch_();
+        wm.self.pos = Vector(-51.5, 5);
+        wm.self.angle_body = 143;
+        wm.self.vel = Vector(0, 0);
+        wm.ball.vel = Vector(0.3, -0.6);
+        wm.play_mode = called_mode;
+        wm.step();
+    };
+    // Without the referee's call the catch failed: the step is an ordinary one.
+    catch_and_late_visual(PM_PlayOn);
+    EXPECT_EQ(wm.self.angle_body, 143);
+    EXPECT_NEAR(wm.ball.pos.x, -50.2, 1e-6);
+    EXPECT_FALSE(wm.catch_pending);
+
+    catch_and_late_visual(PM_FreeKick_L);
     EXPECT_NEAR(wm.self.angle_body, vec_dir(Vector(1, 2)), 1e-6);
     EXPECT_NEAR(vec_length(wm.ball.pos - wm.self.pos), sp->ball_size + sp->player_size, 1e-6);
     EXPECT_NEAR(wm.ball.pos.x, -50.5, 1e-6);
