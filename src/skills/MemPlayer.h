@@ -158,10 +158,10 @@ public:
     bool StrongPass2(const Vector& target, double power);
     bool ZelvaroDribble(const Vector& target, double power);
     bool StrongClear(const Vector& target, double power);
-    // StrongClear's search alone: one kick forward and outward, around
-    // target, that the opponents need more than 10 cycles for; false
-    // (nothing booked) when there is none.
-    bool clear_search(const Vector& target, double power);
+    // One kick that advances the ball, in the direction (around target) the
+    // opponents need the most cycles for; false (nothing booked) when no
+    // direction advances it.
+    bool keep_away_kick(const Vector& target, double power);
     bool StrongKick();
     // A dribble towards the goal, as far as it stays the dribbler's; where
     // only a short push is left, a safe pass (around target) comes first.

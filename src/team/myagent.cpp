@@ -145,9 +145,10 @@ bool MyAgent::keeper_free_kick()
 {
     // The opponents stand 9 m off, around the area the keeper caught the
     // ball in, and one kick must do: a pass to a team-mate well clear of
-    // them, else the direction they need longest for.
+    // them, else the direction they need longest for. The fixed kick up the
+    // wing is left for a ball no kick can be predicted for.
     const Vector up_field(0, ball_pos.y >= 0 ? 20 : -20);
-    return SafePass(up_field) || clear_search(up_field, 100);
+    return SafePass(up_field) || keep_away_kick(up_field, 100);
 }
 
 bool MyAgent::kick_to_rest(const Vector& target)

@@ -139,8 +139,8 @@ private:
     // Own restarts: take the kick towards kick_target, or take the place;
     // with to_rest the ball comes to rest near the target rather than roll on.
     bool restart_play(const Vector& kick_target, bool to_rest = false);
-    // The newer play's goalkeeper free kick: a safe pass, else a kick
-    // the opponents need long for; false (nothing booked) when neither.
+    // The newer play's goalkeeper free kick: a safe pass, else the kick
+    // the opponents need longest for; false (nothing booked) when neither.
     bool keeper_free_kick();
     // One kick whose ball slows to a walk at target: the kick-off, which the
     // forwards follow, so that it does not end at the goalkeeper's feet.

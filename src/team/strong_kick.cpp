@@ -161,6 +161,21 @@ struct ClearSearch {
     }
 };
 
+// keep_away_kick: the best direction after the whole scan, or the first
+// that no opponent reaches.
+struct KeepAwaySearch {
+    KeepAway k;
+    double free_dir = 0;
+
+    bool candidate(double d)
+    {
+        if (!k.candidate(d)) return false;
+        free_dir = d;
+        return true;
+    }
+    bool ring_done() { return false; }
+};
+
 // StrongKick's scan: the best direction after the whole scan.
 struct ScanSearch {
     KeepAway k;
@@ -388,17 +403,24 @@ bool MemPlayer::ZelvaroDribble(const Vector& target, double)
 bool MemPlayer::StrongClear(const Vector& target, double power)
 {
     if (power < MIN_STRONG_POWER) return StrongKick();
-    if (clear_search(target, power)) return true;
+    if (can_predict_kick(*this)) {
+        ClearSearch s{{*this, power, goes_wide}};
+        ring_search(*this, base_dir(*this, target), CLEAR_RINGS, s);
+        if (s.kick) {
+            effector.set(CMD_KICK, power, s.k.best_dir);
+            return true;
+        }
+    }
     return normal_kick(clear_target(*this), sp->ball_speed_max, KickType::Full);
 }
 
-bool MemPlayer::clear_search(const Vector& target, double power)
+bool MemPlayer::keep_away_kick(const Vector& target, double power)
 {
     if (!can_predict_kick(*this)) return false;
-    ClearSearch s{{*this, power, goes_wide}};
+    KeepAwaySearch s{{*this, power, goes_forward}};
     ring_search(*this, base_dir(*this, target), CLEAR_RINGS, s);
-    if (!s.kick) return false;
-    effector.set(CMD_KICK, power, s.k.best_dir);
+    if (!s.k.free_ball && !s.k.found()) return false;
+    effector.set(CMD_KICK, power, s.k.free_ball ? s.free_dir : s.k.best_dir);
     return true;
 }
 

@@ -358,9 +358,23 @@ TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
         place(a.world.teammates[4], Vector(-30, -22));
         a.world.teammates[4].unum = 6;
     };
+    auto opponent_steps = [&]() {
+        Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+        int o;
+        a.BallOpponentTo(b, o);
+        return o;
+    };
     setup(6);
     ASSERT_EQ(decide(), CMD_KICK);
     EXPECT_STREQ(a.booked_by, "restart_kick");
+    int fixed = opponent_steps();
+
+    // With no team-mate free, the kick goes where the opponents need longest.
+    setup(14);
+    a.world.teammates[4].lost();
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "keeper_free_kick");
+    EXPECT_GT(opponent_steps(), fixed + 5);
 
     setup(14);
     ASSERT_EQ(decide(), CMD_KICK);
