@@ -103,7 +103,8 @@ bool goes_wide(const Ball& r, const Vector& ball)
 }
 
 // The direction whose kicked ball the opponents need the most cycles for.
-// A candidate that no opponent reaches ends the search (free_ball).
+// A candidate that no opponent reaches ends the search (free_ball) as the
+// best direction.
 struct KeepAway {
     MemPlayer& me;
     double power;
@@ -119,6 +120,7 @@ struct KeepAway {
         int o;
         if (me.BallPlayerTo(r, me.world.opponents, 11, o) == -1) {
             free_ball = true;
+            best_dir = d;
             return true;
         }
         if (o > best_o) {
@@ -159,21 +161,6 @@ struct ClearSearch {
         kick = k.found() && k.best_o > 10;
         return kick;
     }
-};
-
-// keep_away_kick: the best direction after the whole scan, or the first
-// that no opponent reaches.
-struct KeepAwaySearch {
-    KeepAway k;
-    double free_dir = 0;
-
-    bool candidate(double d)
-    {
-        if (!k.candidate(d)) return false;
-        free_dir = d;
-        return true;
-    }
-    bool ring_done() { return false; }
 };
 
 // StrongKick's scan: the best direction after the whole scan.
@@ -417,10 +404,10 @@ bool MemPlayer::StrongClear(const Vector& target, double power)
 bool MemPlayer::keep_away_kick(const Vector& target, double power)
 {
     if (!can_predict_kick(*this)) return false;
-    KeepAwaySearch s{{*this, power, goes_forward}};
+    ScanSearch s{{*this, power, goes_forward}};
     ring_search(*this, base_dir(*this, target), CLEAR_RINGS, s);
     if (!s.k.free_ball && !s.k.found()) return false;
-    effector.set(CMD_KICK, power, s.k.free_ball ? s.free_dir : s.k.best_dir);
+    effector.set(CMD_KICK, power, s.k.best_dir);
     return true;
 }
 

@@ -302,10 +302,7 @@ void WorldModel::step()
     // a late visual message of the catch's cycle put back, the catch holds.
     // Applying it twice changes nothing; a catch that failed is left to the
     // next visual message.
-    if (catch_pending && play_mode == (side == LEFT ? PM_FreeKick_L : PM_FreeKick_R)) {
-        apply_catch();
-        self.accel = Vector(0, 0);
-    }
+    if (catch_pending && play_mode == (side == LEFT ? PM_FreeKick_L : PM_FreeKick_R)) apply_catch();
     catch_pending = false;
     Vector before = self.pos;
     self._turn();
