@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Starts a team of eleven players against a server and stays in the
 # foreground while they play: ./start.sh [-h HOST] [-p PORT] [-t TEAM]
-# [-v VERSION] (-b only builds the player). VERSION is the protocol version
-# the players announce: 14 (the default) learns the server's parameters and
-# the player types; 6 plays with the shipped server.conf alone.
+# [-v VERSION] [-P PLAY] (-b only builds the player). VERSION is the
+# protocol version the players announce: 14 (the default) learns the
+# server's parameters and the player types; 6 plays with the shipped
+# server.conf alone. PLAY is the team's play: modern (the default with
+# version 14) or classic (the default with version 6).
 # Player 1 is the goalkeeper. Builds the player first when needed
 # (PLAYER_BIN names a ready binary instead). Interrupting or terminating the
 # script stops every player it started.
 set -u
 
 usage() {
-    echo "usage: $0 [-h HOST] [-p PORT] [-t TEAM] [-v VERSION] | $0 -b" >&2
+    echo "usage: $0 [-h HOST] [-p PORT] [-t TEAM] [-v VERSION] [-P PLAY] | $0 -b" >&2
     exit 2
 }
 
@@ -18,13 +20,15 @@ host=localhost
 port=6000
 team=""
 version=14
+play=""
 build_only=false
-while getopts "h:p:t:v:b" opt; do
+while getopts "h:p:t:v:P:b" opt; do
     case $opt in
         h) host=$OPTARG ;;
         p) port=$OPTARG ;;
         t) team=$OPTARG ;;
         v) version=$OPTARG ;;
+        P) play=$OPTARG ;;
         b) build_only=true ;;
         *) usage ;;
     esac
@@ -72,6 +76,7 @@ trap 'stop 143' TERM
 
 args=(-h "$host" -p "$port" -v "$version")
 [ -n "$team" ] && args+=(-t "$team")
+[ -n "$play" ] && args+=(-P "$play")
 
 for unum in $(seq 1 11); do
     if [ "$unum" -eq 1 ]; then

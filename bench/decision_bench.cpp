@@ -10,37 +10,18 @@
 #include <cstdio>
 #include <vector>
 
-#include "agent/logreplay.h"
 #include "bench_agent.h"
 #include "team/myagent.h"
 
 namespace {
 
-// The world of every body-sense message of a recorded player, as the
-// player's own intake built it while deciding for itself.
-std::vector<WorldModel> recorded_states(MyAgent& a)
-{
-    std::vector<WorldModel> out;
-    LogReplay replay(&a);
-    replay.decide = true;
-    FILE* f = std::fopen(TEST_DATA_DIR "/real-server/alpha-3.log", "r");
-    if (f == nullptr) return out;
-    char line[4096];
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (replay.feed(line) == LogReplay::EV_SENSE_BODY) out.push_back(a.world);
-    std::fclose(f);
-    return out;
-}
+MyAgent& agent() { return shared_bench_agent<MyAgent>(); }
 
-MyAgent& agent()
+// The play the benchmark's argument names: 0 the classic, 1 the modern.
+void choose_play(MyAgent& a, int64_t which)
 {
-    static MyAgent* a = [] {
-        MyAgent* m = make_bench_agent<MyAgent>(3);
-        m->net.dry_run = true;
-        m->effector.init(&m->net, &m->world);
-        return m;
-    }();
-    return *a;
+    a.play = which == 0 ? Play::Classic : Play::Modern;
+    a.newer_kicks = a.play == Play::Modern;
 }
 
 double decide_us(MyAgent& a, const WorldModel& w)
@@ -56,7 +37,8 @@ double decide_us(MyAgent& a, const WorldModel& w)
 void BM_DecisionOnRecordedStates(benchmark::State& state)
 {
     MyAgent& a = agent();
-    static const std::vector<WorldModel> states = recorded_states(a);
+    static const std::vector<WorldModel> states = recorded_states(a, true);
+    choose_play(a, state.range(0));
     if (states.empty()) {
         state.SkipWithError("no recorded states");
         return;
@@ -80,7 +62,7 @@ void BM_DecisionOnRecordedStates(benchmark::State& state)
     state.counters["median_us"] = per_state[per_state.size() / 2];
     state.counters["worst_us"] = per_state.back();
 }
-BENCHMARK(BM_DecisionOnRecordedStates);
+BENCHMARK(BM_DecisionOnRecordedStates)->Arg(0)->Arg(1);
 
 // The ball at the feet in a crowded midfield: 21 players known, the kick
 // searches decide (a forward kick in the own half, a through pass beyond).
@@ -88,6 +70,7 @@ void BM_DecisionWithTheBallAtTheFeet(benchmark::State& state)
 {
     MyAgent& a = agent();
     const double x = static_cast<double>(state.range(0));
+    choose_play(a, state.range(1));
     WorldModel w = a.world;
     w.play_mode = PM_PlayOn;
     w.time = 500;
@@ -118,6 +101,6 @@ void BM_DecisionWithTheBallAtTheFeet(benchmark::State& state)
         a.sigalrm_handler();
     }
 }
-BENCHMARK(BM_DecisionWithTheBallAtTheFeet)->Arg(-10)->Arg(10);
+BENCHMARK(BM_DecisionWithTheBallAtTheFeet)->Args({-10, 0})->Args({10, 0})->Args({-10, 1})->Args({10, 1});
 
 }  // namespace

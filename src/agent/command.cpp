@@ -4,6 +4,7 @@
 
 #include "agent/networkinterface.h"
 #include "param/serverparam.h"
+#include "skills/tackle.h"
 #include "world/worldmodel.h"
 
 namespace {
@@ -45,30 +46,47 @@ void Effector::set(CommandType t, double first, double second)
 
 void Effector::prepare_body(char* buf, int size)
 {
+    bool held = wm->body_frozen();
     switch (type) {
     case CMD_KICK:
         first_arg = clamp(first_arg, sp->minpower, sp->maxpower);
         second_arg = clamp(second_arg, sp->minmoment, sp->maxmoment);
-        wm->kick(first_arg, second_arg);
+        if (!held) wm->kick(first_arg, second_arg);
         snprintf(buf, size, "(kick %f %f)", first_arg, second_arg);
         break;
     case CMD_DASH:
-        first_arg = wm->dash(first_arg);
+        first_arg = held ? clamp(first_arg, sp->minpower, sp->maxpower) : wm->dash(first_arg);
         snprintf(buf, size, "(dash %f)", first_arg);
         break;
     case CMD_TURN:
         first_arg = clamp(first_arg, sp->minmoment, sp->maxmoment);
-        wm->turn(first_arg);
+        if (!held) wm->turn(first_arg);
         snprintf(buf, size, "(turn %f)", first_arg);
         break;
     case CMD_MOVE:
-        wm->move(Vector(first_arg, second_arg));
+        if (!held) wm->move(Vector(first_arg, second_arg));
         snprintf(buf, size, "(move %f %f)", first_arg, second_arg);
         break;
     case CMD_CATCH:
-        wm->catch_();
+        if (!held) wm->catch_();
         snprintf(buf, size, "(catch %f)", first_arg);
         break;
+    case CMD_TACKLE: {
+        // Older versions read the argument as a power along the body, and
+        // know no foul flag: such a tackle would not do what was booked.
+        bool foul = second_arg != 0;
+        if (wm->version < TACKLE_DIR_VERSION || (foul && wm->version < FOUL_TACKLE_VERSION)) {
+            fprintf(stderr, "Tackle not sent: protocol version %d\n", wm->version);
+            reset();
+            snprintf(buf, size, "(turn 0.0)");
+            break;
+        }
+        first_arg = clamp(first_arg, sp->minmoment, sp->maxmoment);
+        second_arg = foul ? 1 : 0;
+        if (!held) wm->tackle(first_arg, foul);
+        snprintf(buf, size, foul ? "(tackle %f on)" : "(tackle %f)", first_arg);
+        break;
+    }
     default:
         snprintf(buf, size, "(turn 0.0)");
         break;

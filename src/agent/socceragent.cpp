@@ -37,9 +37,9 @@ constexpr int SILENCE_S = 3;
 // message of the same cycle has normally been parsed.
 constexpr useconds_t DECISION_DELAY_US = 60000;
 
-// getopt letters: the player's options, plus -T (trace folder) and -d
-// (folder of the parameter and formation files).
-const char* const OPTIONS = "s:t:h:p:v:z:gT:d:";
+// getopt letters: the player's options, plus -T (trace folder), -d
+// (folder of the parameter and formation files) and -P (the play).
+const char* const OPTIONS = "s:t:h:p:v:z:gT:d:P:";
 const char DEFAULT_CONFIG[] = "server.conf";
 
 long long now_ms()
@@ -120,6 +120,52 @@ bool item_named(char* item, const char* name, char** values)
     if (std::strncmp(item + 1, name, n) != 0 || item[1 + n] != ' ') return false;
     *values = item + n + 2;
     return true;
+}
+
+// The largest count of cycles a body-sense counter is taken with.
+constexpr long MAX_SENSED_COUNT = 1000000;
+
+// Reads "(name N)" at *p (blanks before it skipped), N a whole number in
+// [0, MAX_SENSED_COUNT], and moves *p past it.
+bool read_counter(const char** p, const char* name, int* out)
+{
+    const char* s = *p;
+    while (*s == ' ') ++s;
+    size_t n = std::strlen(name);
+    if (s[0] != '(' || std::strncmp(s + 1, name, n) != 0 || s[1 + n] != ' ') return false;
+    s += n + 2;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s, &end, 10);
+    if (end == s || *end != ')' || errno == ERANGE || v < 0 || v > MAX_SENSED_COUNT) return false;
+    *out = static_cast<int>(v);
+    *p = end + 1;
+    return true;
+}
+
+// "(expires N) (count N))": the tackle item's values.
+bool read_tackle(const char* values, int* expires, int* count)
+{
+    const char* p = values;
+    return read_counter(&p, "expires", expires) && read_counter(&p, "count", count) && std::strcmp(p, ")") == 0;
+}
+
+// "(charged N) (card none|yellow|red))": the foul item's values.
+bool read_foul(const char* values, int* charged, Card* card)
+{
+    const char* p = values;
+    if (!read_counter(&p, "charged", charged)) return false;
+    const struct {
+        const char* text;
+        Card card;
+    } cards[] = {{" (card none))", CARD_NONE}, {" (card yellow))", CARD_YELLOW}, {" (card red))", CARD_RED}};
+    for (const auto& c : cards) {
+        if (std::strcmp(p, c.text) == 0) {
+            *card = c.card;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -203,6 +249,7 @@ bool SoccerAgent::option_parse(int argc, char** argv)
 {
     optind = 0;  // a full rescan, also when options were parsed before
     int c;
+    const char* play_name = nullptr;
     while ((c = getopt(argc, argv, OPTIONS)) != -1) {
         switch (c) {
         case 's': config_file = optarg; break;
@@ -236,9 +283,21 @@ bool SoccerAgent::option_parse(int argc, char** argv)
             role_given = role != 0;
             break;
         case 'g': goalie = true; break;
+        case 'P': play_name = optarg; break;
         default: break;
         }
     }
+    if (play_name == nullptr) {
+        play = version >= 8 ? Play::Modern : Play::Classic;
+    } else if (std::strcmp(play_name, "classic") == 0) {
+        play = Play::Classic;
+    } else if (std::strcmp(play_name, "modern") == 0) {
+        play = Play::Modern;
+    } else {
+        fprintf(stderr, "Bad play: %s (classic or modern)\n", play_name);
+        return false;
+    }
+    newer_kicks = play == Play::Modern;
     if (team_name[0] == '\0') {
         fprintf(stderr, "Empty team name\n");
         return false;
@@ -498,6 +557,20 @@ void SoccerAgent::sensebody(char* message)
                 world.view_width = WIDE;
             else
                 fprintf(stderr, "unknown view_mode - %s", values);
+        } else if (item_named(item, "tackle", &values)) {
+            // An item that does not read leaves the counts predicted.
+            int expires = 0, count = 0;
+            if (read_tackle(values, &expires, &count)) {
+                world.tackle_expires = expires;
+                world.tackle_count = count;
+            }
+        } else if (item_named(item, "foul", &values)) {
+            int charged = 0;
+            Card card = CARD_NONE;
+            if (read_foul(values, &charged, &card)) {
+                world.foul_charged = charged;
+                world.card = card;
+            }
         }
     }
 }

@@ -16,6 +16,11 @@ constexpr int LONG_TALK_SIZE = 64;
 // Longest team name whose quoted form fits the world model's team_name.
 constexpr int MAX_TEAM_NAME = 29;
 
+// The team's play, chosen once at start-up: the classic play, or the modern
+// play that reads one interception table to intercept, press, tackle and
+// hold a defensive shape.
+enum class Play { Classic, Modern };
+
 // One player process: options, handshake, receiver thread, cycle loop and
 // the intake of the server's messages.
 class SoccerAgent {
@@ -25,6 +30,13 @@ public:
     double version = 6.07;
     const char* team_name = "brisel";
     bool goalie = false;
+    // Option -P; without it a newer protocol version plays the modern play
+    // and an older one the classic play.
+    Play play = Play::Classic;
+    // The kick refinements of the modern play (a safe pass before a blind
+    // kick, the long dribble, the shot that gets through, ...): set with the
+    // play, so that the kick skills never ask which play runs.
+    bool newer_kicks = false;
     int unum = 0;
     Side side = LEFT;
     const char* config_file = "server.conf";

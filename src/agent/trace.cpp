@@ -24,6 +24,7 @@ void format_command(char* buf, int size, const Effector& e)
     case CMD_TURN: snprintf(buf, size, "turn(%.2f)", e.first_arg); break;
     case CMD_MOVE: snprintf(buf, size, "move(%.2f,%.2f)", e.first_arg, e.second_arg); break;
     case CMD_CATCH: snprintf(buf, size, "catch(%.2f)", e.first_arg); break;
+    case CMD_TACKLE: snprintf(buf, size, "tackle(%.2f,%s)", e.first_arg, e.second_arg != 0 ? "on" : "off"); break;
     default: snprintf(buf, size, "none"); break;
     }
 }

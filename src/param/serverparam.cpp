@@ -10,7 +10,7 @@ ServerParam* sp = nullptr;
 namespace {
 
 // Room for every row of the parameter table.
-constexpr int MAX_ROWS = 128;
+constexpr int MAX_ROWS = 160;
 // The body values a player type replaces, as server parameter and as type
 // member.
 struct BodyField {
@@ -59,6 +59,29 @@ const UsableRange USABLE[] = {
     {"minmoment", &ServerParam::minmoment, -360, 1e-9},
     {"effort_min", &ServerParam::effort_min, 1e-3, 1.000001},
     {"visible_angle", &ServerParam::visible_angle, 1e-3, 360.000001},
+    {"tackle_dist", &ServerParam::tackle_dist, 0, 100},
+    {"tackle_back_dist", &ServerParam::tackle_back_dist, 0, 100},
+    {"tackle_width", &ServerParam::tackle_width, 1e-3, 100},
+    {"tackle_exponent", &ServerParam::tackle_exponent, 1e-3, 1000},
+    {"foul_exponent", &ServerParam::foul_exponent, 1e-3, 1000},
+    {"tackle_power_rate", &ServerParam::tackle_power_rate, 0, 100},
+    {"max_tackle_power", &ServerParam::max_tackle_power, 0, 1e6},
+    {"max_back_tackle_power", &ServerParam::max_back_tackle_power, 0, 1e6},
+    {"tackle_rand_factor", &ServerParam::tackle_rand_factor, 0, 1e6},
+    {"foul_detect_probability", &ServerParam::foul_detect_probability, 0, 1.000001},
+    {"red_card_probability", &ServerParam::red_card_probability, 0, 1.000001},
+};
+
+// Counts of cycles, as the server tells them: one outside [lo, hi] keeps
+// the value in force.
+struct UsableCount {
+    const char* name;
+    int ServerParam::*member;
+    int lo, hi;
+};
+const UsableCount USABLE_COUNTS[] = {
+    {"tackle_cycles", &ServerParam::tackle_cycles, 0, 1000},
+    {"foul_cycles", &ServerParam::foul_cycles, 0, 1000},
 };
 
 // Bounds that keep the unit conversions and lcm within an int.
@@ -199,6 +222,19 @@ void ServerParam::set_defaults()
     stamina_capacity = -1;
     extra_stamina = 0;
     effort_max = 1.0;
+    tackle_dist = 2.0;
+    tackle_back_dist = 0.0;
+    tackle_width = 1.25;
+    tackle_exponent = 6.0;
+    tackle_cycles = 10;
+    tackle_power_rate = 0.027;
+    max_tackle_power = 100.0;
+    max_back_tackle_power = 0.0;
+    tackle_rand_factor = 2.0;
+    foul_exponent = 10.0;
+    foul_detect_probability = 0.5;
+    foul_cycles = 5;
+    red_card_probability = 0.0;
     base_type = PlayerType{};
     type_id = 0;
 }
@@ -223,6 +259,9 @@ bool ServerParam::learn(const char* message)
     fill_table(table, MAX_ROWS, true);
     double before[sizeof USABLE / sizeof USABLE[0]];
     for (size_t i = 0; i < sizeof USABLE / sizeof USABLE[0]; ++i) before[i] = this->*USABLE[i].member;
+    int counts_before[sizeof USABLE_COUNTS / sizeof USABLE_COUNTS[0]];
+    for (size_t i = 0; i < sizeof USABLE_COUNTS / sizeof USABLE_COUNTS[0]; ++i)
+        counts_before[i] = this->*USABLE_COUNTS[i].member;
     int stored = readPairs(message, "server_param", table);
     for (size_t i = 0; i < sizeof USABLE / sizeof USABLE[0]; ++i) {
         const UsableRange& u = USABLE[i];
@@ -230,6 +269,13 @@ bool ServerParam::learn(const char* message)
         if (v >= u.lo && v < u.below) continue;
         std::fprintf(stderr, "Bad server_param value: %s %g\n", u.name, v);
         this->*u.member = before[i];
+    }
+    for (size_t i = 0; i < sizeof USABLE_COUNTS / sizeof USABLE_COUNTS[0]; ++i) {
+        const UsableCount& u = USABLE_COUNTS[i];
+        int v = this->*u.member;
+        if (v >= u.lo && v <= u.hi) continue;
+        std::fprintf(stderr, "Bad server_param value: %s %d\n", u.name, v);
+        this->*u.member = counts_before[i];
     }
     derive();
     const PlayerType* t = player_types.find(own);
@@ -355,8 +401,22 @@ void ServerParam::fill_table(option_t* out, int size, bool from_server)
         {"wind_dir", &wind_dir, PK_DOUBLE},
         {"stamina_capacity", &stamina_capacity, PK_DOUBLE},
         {"extra_stamina", &extra_stamina, PK_DOUBLE},
+        {"tackle_dist", &tackle_dist, PK_DOUBLE},
+        {"tackle_back_dist", &tackle_back_dist, PK_DOUBLE},
+        {"tackle_width", &tackle_width, PK_DOUBLE},
+        {"tackle_exponent", &tackle_exponent, PK_DOUBLE},
+        {"tackle_cycles", &tackle_cycles, PK_INT},
+        {"tackle_power_rate", &tackle_power_rate, PK_DOUBLE},
+        {"max_tackle_power", &max_tackle_power, PK_DOUBLE},
+        {"max_back_tackle_power", &max_back_tackle_power, PK_DOUBLE},
+        {"tackle_rand_factor", &tackle_rand_factor, PK_DOUBLE},
+        {"foul_exponent", &foul_exponent, PK_DOUBLE},
+        {"foul_detect_probability", &foul_detect_probability, PK_DOUBLE},
+        {"foul_cycles", &foul_cycles, PK_INT},
+        {"red_card_probability", &red_card_probability, PK_DOUBLE},
         {"", nullptr, 0},
     };
+    static_assert(sizeof table / sizeof table[0] <= MAX_ROWS, "MAX_ROWS must hold every row");
     int n = static_cast<int>(sizeof table / sizeof table[0]);
     if (n > size) n = size;  // MAX_ROWS holds them all; the last row ends the table
     for (int i = 0; i < n; ++i) out[i] = table[i];

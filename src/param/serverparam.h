@@ -124,6 +124,21 @@ public:
     double extra_stamina;     // stamina a dash may overdraw
     double effort_max;        // effort of a rested body
 
+    // The tackle and its foul rules (skills/tackle.cpp has the formulas).
+    double tackle_dist;             // reach in front of the body
+    double tackle_back_dist;        // reach behind it; 0: no tackle backwards
+    double tackle_width;            // reach to either side
+    double tackle_exponent;         // shape of the reach's edge
+    int tackle_cycles;              // cycles a tackle holds the body
+    double tackle_power_rate;
+    double max_tackle_power;        // push towards the body's front
+    double max_back_tackle_power;   // push towards its back
+    double tackle_rand_factor;      // push noise, in kick_rand units
+    double foul_exponent;           // tackle_exponent of an intentional foul
+    double foul_detect_probability; // chance the referee sees a foul
+    int foul_cycles;                // cycles a fouled player is held
+    double red_card_probability;    // chance a seen foul costs one card more
+
     // The default body as the parameters describe it, kept while the own
     // type's values replace the body members above.
     PlayerType base_type;

@@ -15,6 +15,7 @@ void MemPlayer::update_var()
     ball_vel = world.ball.known_vel() ? world.ball.vel : Vector(0, 0);
     update_offside_line();
     update_position();
+    compute_intercept_table(world, goalie, intercept);
     my_ball_steps = 500;
 }
 

@@ -3,6 +3,7 @@
 
 #include "agent/socceragent.h"
 #include "comm/code.h"
+#include "skills/intercept.h"
 #include "world/vector.h"
 
 class TokenStream;
@@ -29,6 +30,9 @@ public:
     int mate_chase_until = 0; // cycle until which a team-mate has claimed the ball
     double my_dir = 0;
     double offside_x = 30.0; // only ever raised by update_offside_line
+    // Who gets the ball first and when, for every known player: computed
+    // once per cycle by update_var, read by every behaviour.
+    InterceptTable intercept;
 
     // The team talk.
     static const int SAY_BUFFER_SIZE = 512;
@@ -132,6 +136,13 @@ public:
     bool must_dodge(const Vector& from, const Vector& to);
     bool dodge(const Vector& from, const Vector& to, double power);
 
+    // A run to a point, to be there in cycles, as the interception table
+    // counts it: a turn while the body line passes the point by more than
+    // AIM_SHARE of the reach, else a dash of at most power, cut so as not to
+    // run past the point. Where its drift takes the body near the point
+    // already, the player turns to the ball and waits.
+    bool run_to(const Vector& point, double power, int cycles);
+
     // --- Ball chasing -----------------------------------------------------
     bool dash_to(const Vector& pos, const Vector& vel, double power);
     bool dash_to_ball(double power);
@@ -147,6 +158,13 @@ public:
     bool multi_kick(const Vector& target, double speed);
     bool turn_ball(const Vector& point);
     bool trap_ball();
+
+    // --- Tackling (skills/tackle.h) ---------------------------------------
+    // Books the tackle that sends the ball towards the absolute direction
+    // abs_dir, with the foul flag when foul. False (nothing booked) when the
+    // announced protocol version cannot tackle so, the own pose or the ball
+    // is unknown, the body is held, or the ball is out of reach.
+    bool tackle_to(double abs_dir, bool foul = false);
 
     // --- Pass lanes and ball travel ---------------------------------------
     bool is_intervention(const Vector& target, const Vector& opp);

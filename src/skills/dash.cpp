@@ -15,6 +15,14 @@ bool is_none(const Vector& o) { return o.x == UNKNOWN_POS && o.y == UNKNOWN_POS;
 // keeps the heading rather than turning to the passing line.
 constexpr double MAX_KEPT_HEADING = 45.0;
 
+// A runner whose drift alone brings it this share of its reach from its
+// point waits there for the ball.
+constexpr double WAIT_SHARE = 0.7;
+// Beyond this distance a run dashes on while its heading is within
+// FAR_TOLERANCE degrees of the point.
+constexpr double FAR_POINT = 6.0;
+constexpr double FAR_TOLERANCE = 12.0;
+
 }  // namespace
 
 double MemPlayer::dash_power(double min_power, double max_power)
@@ -149,5 +157,41 @@ bool MemPlayer::dodge(const Vector& from, const Vector& to, double power)
         effector.set(CMD_DASH, DPower(w, p), 0);
     else
         effector.set(CMD_TURN, turn_dir0(normalize_angle(vec_dir(w - from) - world.self.angle_body)), 0);
+    return true;
+}
+
+bool MemPlayer::run_to(const Vector& point, double power, int cycles)
+{
+    const double reach = goalie ? sp->catchable_area_l : sp->kickable_area;
+    // Where the body drifts in those cycles without dashing: the
+    // interception table aims from there.
+    double share = 0, k = 1;
+    for (int i = 0; i < cycles && i < INTERCEPT_HORIZON; ++i) {
+        share += k;
+        k *= sp->player_decay;
+    }
+    Vector rest = my_pos + my_vel * share;
+    Vector d = point - rest;
+    double dist = vec_length(d);
+    if (dist < reach * WAIT_SHARE) {
+        double to_ball = normalize_angle(vec_dir(ball_pos - my_pos) - my_dir);
+        effector.set(CMD_TURN, turn_dir0(to_ball), 0);
+        return true;
+    }
+    double angle = normalize_angle(vec_dir(d) - my_dir);
+    // A far point moves with the play: heading roughly for it costs less
+    // than a turn every time it shifts, and the run corrects on the way.
+    double tol = std::asin(std::fmin(1.0, AIM_SHARE * reach / dist)) * RAD2DEG;
+    if (dist > FAR_POINT) tol = std::fmax(tol, FAR_TOLERANCE);
+    if (std::fabs(angle) > tol) {
+        effector.set(CMD_TURN, turn_dir0(angle), 0);
+        return true;
+    }
+    // This cycle's push takes the body no further than the point.
+    Vector next = point - (my_pos + my_vel);
+    double along = next.x * std::cos(my_dir * DEG2RAD) + next.y * std::sin(my_dir * DEG2RAD);
+    double rate = sp->dash_power_rate * world.effort;
+    double p = rate > 0 ? std::fmin(power, along / rate) : power;
+    effector.set(CMD_DASH, std::fmax(0.0, p), 0);
     return true;
 }

@@ -245,7 +245,7 @@ bool MemPlayer::multi_kick(const Vector& target, double speed)
     // The newer play puts a rolling ball in front of the body in one kick
     // where it can, rather than stopping it first: the kick after next is
     // a cycle sooner.
-    if (version < 8 && normal_kick(target, speed, KickType::Trap)) return true;
+    if (!newer_kicks && normal_kick(target, speed, KickType::Trap)) return true;
 
     // An opponent within 3 m leaves no time for preparing: kick at full power.
     int i = ClosestPlayerTo(my_pos, world.opponents, 11);

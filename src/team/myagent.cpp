@@ -91,7 +91,9 @@ bool MyAgent::choose_by_play_mode()
     case ModePlay::OwnRestart: return booked("own_restart", own_restart_play());
     case ModePlay::OwnRestart2: return booked("own_restart2", own_restart_play2());
     case ModePlay::OpponentRestart: return booked("opponent_restart", opponent_restart_play());
-    default: return booked("play_on", play_on_play());
+    // The one place the play chooses a decision layer: in play. Restarts,
+    // kick-offs and the drop ball are the same in both plays.
+    default: return booked("play_on", play == Play::Modern ? modern_play_on() : play_on_play());
     }
 }
 
@@ -129,7 +131,7 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
             restart_taker = true;
             bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
-            if (goalie && version >= 8 && free_kick && keeper_free_kick())
+            if (goalie && newer_kicks && free_kick && keeper_free_kick())
                 return booked("keeper_free_kick", true);
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }

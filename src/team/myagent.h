@@ -2,6 +2,7 @@
 #define TEAM_MYAGENT_H
 
 #include "skills/MemPlayer.h"
+#include "team/duty.h"
 
 // What the player does in a play mode.
 enum class ModePlay { BeforeKickOff, OwnRestart, OwnRestart2, OpponentRestart, PlayOn };
@@ -134,6 +135,53 @@ public:
     bool drop_pass(const Vector& run_to);
     // The taker's run to the dropped ball.
     bool drop_chase(bool kicked);
+
+    // --- The modern play in play ------------------------------------------
+    // This cycle's facts, from the interception table: the agent's duty,
+    // the back four's line, the other team's offside line and the opponent
+    // the agent marks (-1: none).
+    Duty duty = Duty::None;
+    double back_line = -20;
+    double their_line = 0;
+    int mark_target = -1;
+
+    // Fills the facts above once a cycle, before the chain reads them.
+    void update_modern();
+    bool modern_play_on();
+    bool modern_goalie();
+    // With the ball: a safe pass first, short of shooting range; else the
+    // kick choice of the classic play.
+    bool modern_kick_play();
+    // The goalkeeper's run to a ball it reaches first in or near its area.
+    bool keeper_come_out();
+    // A tackle where it wins the ball from an opponent who has it, or is
+    // about to, with a high chance.
+    bool tackle_play();
+    // The absolute direction a tackle sends the ball: up the field, to the
+    // side the opponents leave most room.
+    double tackle_aim();
+    // The first of ours to the ball runs to the earliest point it can have it.
+    bool intercept_play();
+    // The first of ours to an opponent with the ball closes it down from the
+    // side of our goal.
+    bool press_play();
+    // The ball near, an opponent at it too: face it and close in, for the
+    // tackle; false when the ball is not so contested.
+    bool contest_play();
+    // Where the presser runs: the ball, from close on the goal side, else
+    // the guard point between the ball and our goal.
+    Vector press_point();
+    // The second of ours: behind the interception, or across the most
+    // dangerous pass from the opponent with the ball.
+    bool cover_play();
+    // Goal-side of the receiver mark_target.
+    bool mark_play();
+    // The place in the shape.
+    bool shape_play();
+    // The dash power the agent can afford for power: never so much that its
+    // stamina falls below where the server cuts its recovery, and, unless
+    // urgent, no more on average than its capacity lasts the half at.
+    double afford(double power, bool urgent);
 
 private:
     // Own restarts: take the kick towards kick_target, or take the place;

@@ -161,7 +161,7 @@ bool MemPlayer::shoot(const Vector& target)
 {
     // A ball rolling towards the goal gives a shot faster than a kick from
     // rest: two cycles sooner over the 25 m of a typical shot.
-    if (version >= 8) {
+    if (newer_kicks) {
         double s = one_kick_speed(target);
         if (s > max_kick_speed() && normal_kick(target, s, KickType::Normal)) return true;
     }
@@ -180,7 +180,7 @@ bool MemPlayer::clear_shot()
 
 bool MemPlayer::shoot_or_centering()
 {
-    if (version >= 8 && clear_shot()) return true;
+    if (newer_kicks && clear_shot()) return true;
     if (open_shot_lane(*this)) return shoot(shoot_target());
     if (offside_x > world.ball.pos.x && cross_receiver(*this))
         return kick_to_forward(Vector(CROSS_X, my_pos.y > 0 ? CROSS_Y : -CROSS_Y));
@@ -190,7 +190,7 @@ bool MemPlayer::shoot_or_centering()
     // to rest for the next touch; at full speed it would roll on over the
     // goal line and give a goal kick away. In the newer play a ball already
     // there is carried on towards the goal, into the area where it is shot.
-    if (version >= 8 && dist2(ball_pos, FORWARD_KICK) < SHORT_PUSH * SHORT_PUSH) return dribble_on(*this);
+    if (newer_kicks && dist2(ball_pos, FORWARD_KICK) < SHORT_PUSH * SHORT_PUSH) return dribble_on(*this);
     return multi_kick(FORWARD_KICK, rest_speed(FORWARD_KICK, PUSH_END_SPEED));
 }
 

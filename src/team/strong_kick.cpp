@@ -273,7 +273,7 @@ struct SafeSearch {
             Ball r = me.world.test_kick2(power, d, 1);
             // A kick that leaves the ball at the kicker's feet passes to
             // nobody: the kicker would only play it again next cycle.
-            if (me.version >= 8 && stays_with_kicker(me, r)) continue;
+            if (me.newer_kicks && stays_with_kicker(me, r)) continue;
             int k, o;
             int m = first_reach(me, r, true, 0, NO_PASS, k);
             if (k == -1 || me.world.teammates[k].pos.x > me.offside_x) continue;
@@ -355,12 +355,12 @@ bool MemPlayer::StrongForward(const Vector& target, double power)
     }
     if (!can_predict_kick(*this)) return StrongKick();
     // The newer play carries the ball on while nobody can get near it.
-    if (version >= 8 && long_dribble()) return true;
+    if (newer_kicks && long_dribble()) return true;
     ForwardSearch s{{*this, power, goes_forward}};
     ring_search(*this, base_dir(*this, target), FORWARD_RINGS, s);
     // The newer play keeps the ball with a safe pass rather than kick it
     // blindly away.
-    if (!s.kick) return (version >= 8 && SafePass(target)) || StrongKick();
+    if (!s.kick) return (newer_kicks && SafePass(target)) || StrongKick();
     effector.set(CMD_KICK, power, s.k.best_dir);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "param/serverparam.h"
+#include "skills/tackle.h"
 #include "world/commandinfo.h"
 #include "world/utility.h"
 
@@ -115,7 +116,8 @@ void Ball::_inc(Vector self_before, Vector self_after)
     Vector pos_before = pos;
     bool known_before = known_pos();
 
-    if ((accel.x != 0 || accel.y != 0) && known_vel()) {
+    // A push whose centre is zero may still have a width (a tackle's noise).
+    if ((accel.x != 0 || accel.y != 0 || accel_err.x != 0 || accel_err.y != 0) && known_vel()) {
         vel = vel + accel;
         vel_err = vel_err + accel_err;
         normalize_speed();
@@ -186,8 +188,12 @@ void Self::_turn()
     // The velocity is replaced from the body sensor every cycle, so it is
     // neither decayed nor widened here. The sensed velocity is the one the
     // last cycle started with; the server moved the body by it plus the
-    // acceleration of the own dash of that cycle.
-    pos = pos + vel + accel;
+    // acceleration of the own dash of that cycle, at most at the body's top
+    // speed (a strong dash on a fast body would push it beyond).
+    Vector moved = vel + accel;
+    double speed = vec_length(moved);
+    if (speed > sp->player_speed_max) moved = moved * (sp->player_speed_max / speed);
+    pos = pos + moved;
     pos_err = pos_err + vel_err + accel_err;
 }
 
@@ -269,6 +275,10 @@ void WorldModel::init(Side side_, const char* team_name_, int unum_)
     goalie_index = 0;
     see_time = 0;
     stamina_capacity = -1;
+    tackle_expires = 0;
+    tackle_count = 0;
+    foul_charged = 0;
+    card = CARD_NONE;
     for (int& t : mate_type) t = -1;
     for (bool& c : opp_type_changed) c = false;
 }
@@ -304,6 +314,9 @@ void WorldModel::step()
     // next visual message.
     if (catch_pending && play_mode == (side == LEFT ? PM_FreeKick_L : PM_FreeKick_R)) apply_catch();
     catch_pending = false;
+    // The holds count down at the step; the body sense then tells the truth.
+    if (tackle_expires > 0) --tackle_expires;
+    if (foul_charged > 0) --foul_charged;
     Vector before = self.pos;
     self._turn();
     Vector after = self.pos;
@@ -473,6 +486,49 @@ void WorldModel::apply_catch()
     self.angle_body = vec_dir(gap < 0 ? to_ball * -1 : to_ball);
     self.pos = self.pos + to_ball * (gap / d);
     self.vel = Vector(0, 0);
+}
+
+void WorldModel::tackle(double dir, bool foul)
+{
+    // Held from now on, whether the ball is got or not (a foul that gets it
+    // is not held; the next body sense says so).
+    tackle_expires = sp->tackle_cycles;
+    switch (play_mode) {
+    case PM_BeforeKickOff:
+    case PM_TimeOver:
+    case PM_Goal_L:
+    case PM_Goal_R:
+    case PM_Offside_L:
+    case PM_Offside_R:
+        return;
+    default:
+        break;
+    }
+    if (!ball.known_pos() || !self.known_pos() || self.angle_body == UNKNOWN_ANGLE) return;
+    // Where the estimates leave any chance to get the ball, the push may
+    // come or not: the box takes in no push and the whole push with its
+    // noise. The push shrinks with the ball's angle off the body, so its
+    // largest length goes into the margin, and the body direction's error
+    // turns it.
+    Vector rel = ball.pos - self.pos;
+    double err = vec_length(self.pos_err) + vec_length(ball.pos_err);
+    double reach = std::fmax(std::fmax(sp->tackle_dist, sp->tackle_back_dist), sp->tackle_width);
+    bool chance = tackle_probability(self.pos, self.angle_body, ball.pos, foul) > 0 ||
+                  tackle_probability(self.pos, self.angle_body, ball.pos, false) > 0;
+    if (!chance && !(vec_length(rel) <= reach + err)) return;
+
+    Vector push = tackle_accel(self.pos, self.angle_body, ball.pos, dir);
+    Vector ahead = self.pos + polar2vector(1, self.angle_body);
+    double longest = vec_length(tackle_accel(self.pos, self.angle_body, ahead, dir));
+    double speed = ball.known_vel() ? vec_length(ball.vel) + vec_length(ball.vel_err) : sp->ball_speed_max;
+    speed = std::fmin(speed, sp->ball_speed_max);
+    double turn = std::fmin(std::fabs(self.angle_body_err), 180.0) * DEG2RAD;
+    double r = tackle_noise_max(1.0, speed) + (longest - vec_length(push)) + longest * turn;
+
+    double lower_x = std::fmin(0.0, push.x - r), upper_x = std::fmax(0.0, push.x + r);
+    double lower_y = std::fmin(0.0, push.y - r), upper_y = std::fmax(0.0, push.y + r);
+    ball.accel = Vector((upper_x + lower_x) / 2, (upper_y + lower_y) / 2);
+    ball.accel_err = Vector((upper_x - lower_x) / 2, (upper_y - lower_y) / 2);
 }
 
 Ball WorldModel::test_kick(double power, double dir) const { return test_kick2(power, dir, 1); }

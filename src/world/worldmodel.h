@@ -7,6 +7,9 @@
 
 struct SeenObjects;
 
+// The cards the referee has shown the own player (a second yellow is red).
+enum Card { CARD_NONE = 0, CARD_YELLOW = 1, CARD_RED = 2 };
+
 // An object with a position and a velocity estimate, each the centre of an
 // axis-aligned box of half-widths *_err. 1024 marks an unknown coordinate.
 class MovableObject {
@@ -131,6 +134,14 @@ public:
     // at once, so a visual message of the same cycle that comes after the
     // command can still show the pose before it.
     bool catch_pending = false;
+    // The body-sense counters of the newer protocol versions. While
+    // tackle_expires (after the own tackle) or foul_charged (after an
+    // opponent's intentional foul) is above zero the server ignores every
+    // body command; both count down by one a cycle.
+    int tackle_expires = 0;
+    int tackle_count = 0;
+    int foul_charged = 0;
+    Card card = CARD_NONE;
 
     void init(Side side, const char* team_name, int unum);
     // Every other player's velocity decay from its type, when known.
@@ -147,6 +158,11 @@ public:
     void turn(double moment);
     void move(Vector pos);
     void catch_();
+    // A tackle towards dir (relative to the body, clamped), with the foul
+    // flag: the body is held, and a ball within reach may be pushed or not,
+    // so its velocity box takes in both outcomes and the push's noise.
+    void tackle(double dir, bool foul);
+    bool body_frozen() const { return tackle_expires > 0 || foul_charged > 0; }
     // The catch's effect on the model: the ball stops, the goalkeeper faces
     // it and stands touching it, at a standstill.
     void apply_catch();

@@ -111,6 +111,76 @@ TEST_F(EffectorTest, DashSendsThePowerTheModelAllows)
     EXPECT_LE(agent.effector.first_arg, sp->maxpower);
 }
 
+// What the server reads from a tackle command: its own two formats, the
+// argument, and the foul flag when there is one.
+bool server_reads_tackle(const std::string& text, double* arg, std::string* flag)
+{
+    char word[16] = {0};
+    int n = 0;
+    if (sscanf(text.c_str(), " ( tackle %lf %15[^)] ) %n", arg, word, &n) == 2 && n == static_cast<int>(text.size())) {
+        *flag = word;
+        return true;
+    }
+    n = 0;
+    flag->clear();
+    return sscanf(text.c_str(), " ( tackle %lf ) %n", arg, &n) == 1 && n == static_cast<int>(text.size());
+}
+
+TEST_F(EffectorTest, TackleIsClampedPredictedAndReadByTheServer)
+{
+    agent.world.version = 14;
+    agent.world.play_mode = PM_PlayOn;
+    struct Case {
+        double dir, foul;
+        const char* text;
+        double sent_dir;
+        const char* flag;
+    } cases[] = {
+        {30, 0, "(tackle 30.000000)", 30, ""},
+        {-250, 0, "(tackle -180.000000)", -180, ""},
+        {181, 1, "(tackle 180.000000 on)", 180, "on"},
+        {-12.5, 7, "(tackle -12.500000 on)", -12.5, "on"},
+    };
+    for (const Case& c : cases) {
+        agent.effector.reset();
+        agent.world.tackle_expires = 0;
+        WorldModel expected = agent.world;
+        expected.tackle(c.sent_dir, c.foul != 0);
+        agent.effector.set(CMD_TACKLE, c.dir, c.foul);
+        agent.effector.execute();
+        std::string sent = next();
+        EXPECT_EQ(sent, c.text);
+        double arg = 0;
+        std::string flag;
+        ASSERT_TRUE(server_reads_tackle(sent, &arg, &flag)) << sent;
+        EXPECT_EQ(arg, c.sent_dir) << sent;
+        EXPECT_EQ(flag, c.flag) << sent;
+        EXPECT_EQ(agent.world.tackle_expires, sp->tackle_cycles) << sent;
+        expect_same_prediction(agent.world, expected);
+    }
+}
+
+TEST_F(EffectorTest, TackleTheVersionCannotExpressIsNotSent)
+{
+    struct Case {
+        int version;
+        double foul;
+    } cases[] = {{6, 0}, {11, 0}, {13, 1}};
+    for (const Case& c : cases) {
+        agent.world.version = c.version;
+        agent.world.tackle_expires = 0;
+        agent.effector.reset();
+        agent.effector.set(CMD_TACKLE, 10, c.foul);
+        testing::internal::CaptureStderr();
+        agent.effector.execute();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Tackle not sent: protocol version " + std::to_string(c.version) + "\n");
+        EXPECT_EQ(next(), "(turn 0.0)");
+        EXPECT_EQ(agent.effector.type, CMD_NONE);
+        EXPECT_EQ(agent.world.tackle_expires, 0);
+    }
+}
+
 TEST_F(EffectorTest, SecondBookingIsReportedAndWins)
 {
     agent.effector.set(CMD_TURN, 10);

@@ -350,6 +350,57 @@ TEST(SenseBody, ViewModesAndBadItemsLeaveValuesAlone)
     EXPECT_DOUBLE_EQ(a->world.effort, 0.7);
 }
 
+TEST(SenseBody, TackleAndFoulCountersOfTheNewerForm)
+{
+    auto a = started("(init l 3 play_on)", {"-v", "14"});
+    // As a stock server sends it to a player of version 14.
+    a->feed("(sense_body 7 (view_mode high normal) (stamina 8000 1 130600) (speed 0 0) (head_angle 0) (kick 0) "
+            "(dash 0) (turn 0) (say 0) (turn_neck 0) (catch 0) (move 0) (change_view 0) (arm (movable 0) "
+            "(expires 5) (target 0 0) (count 0)) (focus (target none) (count 0)) (tackle (expires 9) (count 2)) "
+            "(collision none) (foul (charged 4) (card yellow)))");
+    EXPECT_EQ(a->world.tackle_expires, 9);
+    EXPECT_EQ(a->world.tackle_count, 2);
+    EXPECT_EQ(a->world.foul_charged, 4);
+    EXPECT_EQ(a->world.card, CARD_YELLOW);
+    EXPECT_TRUE(a->world.body_frozen());
+
+    // Items that do not read leave the counts as the step left them (one
+    // less); none of them is taken in part.
+    const char* bad[] = {
+        "(tackle (expires -1) (count 3))",
+        "(tackle (expires 99999999999999999999) (count 3))",
+        "(tackle (expires 1000001) (count 3))",
+        "(tackle (expires 3x) (count 3))",
+        "(tackle (expires 3) (count 3) (extra 1))",
+        "(tackle (count 3) (expires 3))",
+        "(tackle (expires 3))",
+        "(tackle (expires) (count 3))",
+        "(tackle)",
+        "(foul (charged 3) (card blue))",
+        "(foul (charged 3))",
+        "(foul (charged -3) (card red))",
+        "(foul (card red) (charged 3))",
+    };
+    int t = 7;
+    for (const char* item : bad) {
+        a->world.tackle_expires = 9;
+        a->world.tackle_count = 2;
+        a->world.foul_charged = 4;
+        a->world.card = CARD_YELLOW;
+        a->feed("(sense_body " + std::to_string(++t) + " (view_mode high normal) " + item + ")");
+        EXPECT_EQ(a->world.tackle_expires, 8) << item;
+        EXPECT_EQ(a->world.tackle_count, 2) << item;
+        EXPECT_EQ(a->world.foul_charged, 3) << item;
+        EXPECT_EQ(a->world.card, CARD_YELLOW) << item;
+    }
+
+    a->feed("(sense_body 30 (view_mode high normal) (tackle (expires 0) (count 3)) (foul (charged 0) (card red)))");
+    EXPECT_EQ(a->world.tackle_expires, 0);
+    EXPECT_EQ(a->world.tackle_count, 3);
+    EXPECT_EQ(a->world.card, CARD_RED);
+    EXPECT_FALSE(a->world.body_frozen());
+}
+
 TEST(SenseBody, ResetsTheBookingButNotTheNeck)
 {
     auto a = started();

@@ -19,6 +19,7 @@ TEST(TraceLine, CommandIsOneBlankFreeWord)
         {CMD_TURN, -180, 0, "turn(-180.00)"},
         {CMD_MOVE, -10, 20, "move(-10.00,20.00)"},
         {CMD_CATCH, 45, 0, "catch(45.00)"},
+        {CMD_TACKLE, -30, 0, "tackle(-30.00,off)"},
         {CMD_NONE, 0, 0, "none"},
     };
     for (const Case& c : cases) {

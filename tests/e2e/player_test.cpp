@@ -192,6 +192,7 @@ TEST(PlayerStart, FaultsAtStartUpEndThePlayerWithALine)
         {{"-p", "99999"}, nullptr, 1, "Bad port: 99999 (a number from 1 to 65535)\n"},
         {{"-t", ""}, nullptr, 1, "Empty team name\n"},
         {{"-v", "six"}, nullptr, 1, "Bad version: six (a number)\n"},
+        {{"-P", "total"}, nullptr, 1, "Bad play: total (classic or modern)\n"},
     };
     for (const Case& c : cases) {
         Match m(c.args);

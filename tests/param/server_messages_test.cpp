@@ -59,6 +59,97 @@ TEST_F(ServerMessages, RecordedServerParamOverridesTheFileQuietly)
     EXPECT_EQ(sp->lcm_step, 300);
 }
 
+TEST_F(ServerMessages, BuiltInTackleValuesAreTheStockServers)
+{
+    use_default_params();
+    const ServerParam built_in = *sp;
+    std::vector<std::string> msg = recorded("server_param");
+    ASSERT_EQ(msg.size(), 1u);
+    ASSERT_TRUE(sp->learn(msg[0].c_str()));
+    const double ServerParam::*values[] = {
+        &ServerParam::tackle_dist,           &ServerParam::tackle_back_dist,  &ServerParam::tackle_width,
+        &ServerParam::tackle_exponent,       &ServerParam::tackle_power_rate, &ServerParam::max_tackle_power,
+        &ServerParam::max_back_tackle_power, &ServerParam::tackle_rand_factor, &ServerParam::foul_exponent,
+        &ServerParam::foul_detect_probability,
+    };
+    for (auto m : values) EXPECT_EQ(built_in.*m, sp->*m);
+    EXPECT_EQ(built_in.tackle_cycles, sp->tackle_cycles);
+    EXPECT_EQ(built_in.foul_cycles, sp->foul_cycles);
+}
+
+TEST_F(ServerMessages, TackleParametersAreLearnedAndKeptUsable)
+{
+    // The recording carries the stock values.
+    std::vector<std::string> msg = recorded("server_param");
+    ASSERT_EQ(msg.size(), 1u);
+    sp->tackle_dist = sp->tackle_width = sp->tackle_exponent = sp->foul_exponent = 0.5;
+    sp->tackle_cycles = sp->foul_cycles = 1;
+    ASSERT_TRUE(sp->learn(msg[0].c_str()));
+    EXPECT_DOUBLE_EQ(sp->tackle_dist, 2);
+    EXPECT_DOUBLE_EQ(sp->tackle_back_dist, 0);
+    EXPECT_DOUBLE_EQ(sp->tackle_width, 1.25);
+    EXPECT_DOUBLE_EQ(sp->tackle_exponent, 6);
+    EXPECT_EQ(sp->tackle_cycles, 10);
+    EXPECT_DOUBLE_EQ(sp->tackle_power_rate, 0.027);
+    EXPECT_DOUBLE_EQ(sp->max_tackle_power, 100);
+    EXPECT_DOUBLE_EQ(sp->max_back_tackle_power, 0);
+    EXPECT_DOUBLE_EQ(sp->tackle_rand_factor, 2);
+    EXPECT_DOUBLE_EQ(sp->foul_exponent, 10);
+    EXPECT_DOUBLE_EQ(sp->foul_detect_probability, 0.5);
+    EXPECT_EQ(sp->foul_cycles, 5);
+
+    // Other values are taken; values that would divide by zero, raise to
+    // nothing or count beyond reason keep the value in force.
+    struct Case {
+        const char* pair;
+        double ServerParam::*member;
+        double value;  // after learning
+        const char* err;
+    } cases[] = {
+        {"(tackle_dist 2.5)", &ServerParam::tackle_dist, 2.5, ""},
+        {"(tackle_back_dist 0.5)", &ServerParam::tackle_back_dist, 0.5, ""},
+        {"(tackle_back_dist -0.5)", &ServerParam::tackle_back_dist, 0, "Bad server_param value: tackle_back_dist -0.5\n"},
+        {"(tackle_width 0)", &ServerParam::tackle_width, 1.25, "Bad server_param value: tackle_width 0\n"},
+        {"(tackle_exponent 0)", &ServerParam::tackle_exponent, 6, "Bad server_param value: tackle_exponent 0\n"},
+        {"(foul_exponent -2)", &ServerParam::foul_exponent, 10, "Bad server_param value: foul_exponent -2\n"},
+        {"(foul_detect_probability 1)", &ServerParam::foul_detect_probability, 1, ""},
+        {"(foul_detect_probability 1.5)", &ServerParam::foul_detect_probability, 0.5,
+         "Bad server_param value: foul_detect_probability 1.5\n"},
+        {"(max_back_tackle_power 50)", &ServerParam::max_back_tackle_power, 50, ""},
+        {"(tackle_power_rate -1)", &ServerParam::tackle_power_rate, 0.027,
+         "Bad server_param value: tackle_power_rate -1\n"},
+        {"(red_card_probability 0.25)", &ServerParam::red_card_probability, 0.25, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(sp->learn(msg[0].c_str()));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(sp->learn((std::string("(server_param ") + c.pair + ")").c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.pair;
+        EXPECT_DOUBLE_EQ(sp->*c.member, c.value) << c.pair;
+    }
+
+    struct Count {
+        const char* pair;
+        int ServerParam::*member;
+        int value;
+        const char* err;
+    } counts[] = {
+        {"(tackle_cycles 5)", &ServerParam::tackle_cycles, 5, ""},
+        {"(tackle_cycles -1)", &ServerParam::tackle_cycles, 10, "Bad server_param value: tackle_cycles -1\n"},
+        {"(tackle_cycles 2000000000)", &ServerParam::tackle_cycles, 10,
+         "Bad server_param value: tackle_cycles 2000000000\n"},
+        {"(foul_cycles 0)", &ServerParam::foul_cycles, 0, ""},
+        {"(foul_cycles 1001)", &ServerParam::foul_cycles, 5, "Bad server_param value: foul_cycles 1001\n"},
+    };
+    for (const Count& c : counts) {
+        ASSERT_TRUE(sp->learn(msg[0].c_str()));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(sp->learn((std::string("(server_param ") + c.pair + ")").c_str()));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.pair;
+        EXPECT_EQ(sp->*c.member, c.value) << c.pair;
+    }
+}
+
 TEST_F(ServerMessages, LearningTwiceGivesTheSameConvertedValues)
 {
     const char msg[] = "(server_param (half_time 300)(visible_angle 90)(simulator_step 100)(slow_down_factor 2))";

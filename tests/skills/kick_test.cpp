@@ -387,13 +387,13 @@ TEST_F(Kick, MultiKickOrder)
 
     // The newer play puts a rolling ball it cannot kick on at once in front
     // of the body, without stopping it first.
-    a.version = 14;
+    a.newer_kicks = true;
     set_state(Vector(0, 0), 0, side, Vector(0.3, 0));
     place(a.world.opponents[4], none);
     EXPECT_TRUE(a.multi_kick(target, 2.5));
     Vector placing = front - side - Vector(0.3, 0);
     expect_kick(vec_length(placing) / a.get_effective_kick_power_rate(), vec_dir(placing), "rolling ball placed");
-    a.version = 6;
+    a.newer_kicks = false;
 
     // The turn towards the ball is scaled by the own speed and left for the
     // effector to clamp.

@@ -323,7 +323,7 @@ TEST_F(PlayOn, AFreeKickInTheOwnPenaltyAreaIsTheKeepers)
     for (int version : {6, 14}) {
         for (const Case& c : cases) {
             start("(init l 3 play_on)");
-            a.version = version;
+            a.newer_kicks = version >= 8;
             a.world.play_mode = PM_FreeKick_L;
             a.world.self.pos = c.ball - Vector(0.5, 0);
             place_ball(c.ball);
@@ -331,7 +331,7 @@ TEST_F(PlayOn, AFreeKickInTheOwnPenaltyAreaIsTheKeepers)
         }
         // The keeper goes to such a free kick even with a field player nearer.
         start("(init l 1 play_on)", {"-g"});
-        a.version = version;
+        a.newer_kicks = version >= 8;
         a.world.play_mode = PM_FreeKick_L;
         a.world.self.pos = Vector(-50, 0);
         place_ball(Vector(-38, 15));
@@ -347,7 +347,7 @@ TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
     // line; the newer play's keeper passes to a free team-mate instead.
     auto setup = [&](int version) {
         start("(init l 1 play_on)", {"-g"});
-        a.version = version;
+        a.newer_kicks = version >= 8;
         a.world.play_mode = PM_FreeKick_L;
         a.world.self.pos = Vector(-47, 0);
         a.world.self.angle_body = 0;

@@ -246,7 +246,7 @@ TEST_F(Shoot, TheNewerPlayCarriesABallNearThePushPointOnTowardsTheGoal)
     };
     for (const Case& c : cases) {
         for (int version : {6, 14}) {
-            a.version = version;
+            a.newer_kicks = version >= 8;
             at_feet(c.me);
             blocker();
             a.update_var();
@@ -278,7 +278,7 @@ TEST_F(Shoot, TheNewerPlayShootsABallRollingGoalwardsFasterThanAKickFromRest)
     for (const Case& c : cases) {
         for (int version : {6, 14}) {
             std::string what = std::string(c.name) + ", version " + std::to_string(version);
-            a.version = version;
+            a.newer_kicks = version >= 8;
             at_feet(Vector(30, 0), c.ball_vel);
             a.world.ball.pos_err = a.world.ball.vel_err = Vector(0, 0);
             a.update_var();
@@ -302,7 +302,7 @@ TEST_F(Shoot, TheNewerPlayShootsABallRollingGoalwardsFasterThanAKickFromRest)
     }
     // Rolling at 1.5 a full kick would overshoot the top speed: the shot asks
     // for exactly the top speed, with less than full power.
-    a.version = 14;
+    a.newer_kicks = true;
     at_feet(Vector(30, 0), Vector(1.5, 0));
     a.update_var();
     EXPECT_DOUBLE_EQ(a.one_kick_speed(goal), sp->ball_speed_max);
@@ -372,7 +372,7 @@ TEST_F(SkillTest, KickToForwardKicksAtOnceWithNobodyNear)
 
 TEST_F(Shoot, TheNewerPlayShootsWhereTheBallGetsThroughElseDribblesNearer)
 {
-    a.version = 14;
+    a.newer_kicks = true;
     auto keeper_at = [&](Vector p) {
         standing(a.world.opponents[0], p);
         a.world.goalie_index = 0;

@@ -254,7 +254,7 @@ TEST_F(StrongKicks, InTheNewerPlayStrongForwardKeepsTheBallBeforeItKicksBlind)
     };
     for (const Case& c : cases) {
         for (int version : {6, 14}) {
-            a.version = version;
+            a.newer_kicks = version >= 8;
             at_feet(Vector(0, 0), 0);
             players(c.opps, c.mates);
             a.offside_x = 30;
@@ -544,7 +544,7 @@ TEST_F(StrongKicks, InTheNewerPlayASafePassSendsTheBallAwayFromTheKicker)
     };
     for (const Case& c : cases) {
         for (int version : {6, 14}) {
-            a.version = version;
+            a.newer_kicks = version >= 8;
             players({{2.5, 1.5}, {3, -3}, {6, 0}}, {c.mate});
             at_feet(Vector(0, 0), 0, c.ball_vel);
             a.offside_x = 30;

@@ -1,0 +1,33 @@
+#ifndef TEAM_DUTY_H
+#define TEAM_DUTY_H
+
+#include "skills/intercept.h"
+
+class WorldModel;
+
+// The agent's part without the ball in the modern play, read off the
+// interception table once a cycle: the first of ours to the ball intercepts
+// it, or presses the opponent who has it; the second covers.
+enum class Duty { None, Intercept, Press, Cover };
+
+// prev is last cycle's duty: a runner keeps its duty until a team-mate gets
+// there clearly sooner, so that two players about as fast do not swap to
+// and fro. The lower uniform number goes on a tie.
+Duty choose_duty(const InterceptTable& t, const WorldModel& w, Duty prev);
+
+// The opponent the agent marks goal-side: the dangerous receivers (in our
+// third, but for the one with the ball or first to it) go in
+// order of danger each to the nearest free field player of ours, the first
+// to the ball left out. -1 when the agent marks nobody.
+int mark_slot(const InterceptTable& t, const WorldModel& w);
+
+// The other team's offside line in the own frame: its second-last player's
+// x, or the ball's when that is further forward, and never behind the
+// halfway line.
+double their_offside_line(const WorldModel& w);
+
+// Their field player nearest to our goal line (its x), for the back line;
+// the halfway line when none is known.
+double deepest_attacker_x(const WorldModel& w);
+
+#endif

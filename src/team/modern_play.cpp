@@ -1,0 +1,322 @@
+// The modern play in play: every behaviour reads the cycle's interception
+// table and the facts update_modern draws from it.
+#include <cmath>
+
+#include "param/serverparam.h"
+#include "skills/tackle.h"
+#include "team/myagent.h"
+#include "team/shape.h"
+#include "world/utility.h"
+
+namespace {
+
+const Vector OWN_GOAL(-52.5, 0);
+
+// Within this distance of its place a player only watches the ball.
+constexpr double AT_PLACE = 1.0;
+// The presser's guard point lies this far from the ball towards our goal.
+constexpr double GUARD_DIST = 1.0;
+// Goal-side by this much and this close, a presser goes for the ball itself.
+constexpr double GOAL_SIDE_MARGIN = 0.5;
+constexpr double PRESS_CLOSE = 4.0;
+// A ball this near, with an opponent as near, is contested: the presser
+// faces it (within CONTEST_FACING degrees) and closes to CONTEST_STOP.
+constexpr double CONTEST_DIST = 2.5;
+constexpr double CONTEST_FACING = 20.0;
+constexpr double CONTEST_STOP = 0.7;
+// Short of this x a player with the ball passes safely where it can.
+constexpr double SAFE_PASS_BEFORE_X = 25.0;
+// How fast a carrier dribbles, metres a cycle; a ball slower than
+// DRIBBLE_SEEN shows no way; the presser looks this far along it.
+constexpr double DRIBBLE_SPEED = 0.85;
+constexpr double DRIBBLE_SEEN = 0.2;
+constexpr double MAX_PRESS_AHEAD = 25.0;
+// The coverer stays this far behind the interception point.
+constexpr double COVER_BEHIND = 6.0;
+// The receivers whose pass the coverer cuts: this near the ball, and no
+// further up the field than this beyond it.
+constexpr double PASS_REACH = 35.0;
+constexpr double PASS_AHEAD = 5.0;
+// The coverer stands this far from the receiver on the pass line.
+constexpr double CUT_DIST = 3.0;
+// A marker stands this far goal-side of its receiver.
+constexpr double MARK_DIST = 1.5;
+// A carrier with one of ours this near counts as pressed.
+constexpr double PRESSED_DIST = 2.5;
+// The goalkeeper comes out for a ball it reaches this many cycles before
+// any opponent, in its area or this far beyond its edge.
+constexpr int KEEPER_LEAD = 1;
+constexpr double KEEPER_BEYOND_AREA = 3.0;
+// A tackle holds the body for tackle_cycles, got or missed: only a likely
+// one pays, a little less likely near our goal, where the carrier would
+// shoot next.
+constexpr double TACKLE_CHANCE = 0.8;
+constexpr double TACKLE_CHANCE_NEAR_GOAL = 0.65;
+constexpr double NEAR_GOAL = 25.0;
+// The tackle sends the ball up the field, within this much of straight
+// ahead, to the side the opponents leave most room.
+constexpr double TACKLE_FAN = 60.0;
+constexpr double TACKLE_FAN_STEP = 15.0;
+constexpr double CARRIER_DIST = 2.0;
+// An opponent this many cycles behind the first of ours counts as beaten
+// to the ball; a first of ours later than that guards where they take it.
+constexpr int RACE_SLACK = 1;
+
+Vector unit(const Vector& v)
+{
+    double l = vec_length(v);
+    return l > 0 ? v / l : Vector(1, 0);
+}
+
+}  // namespace
+
+double MyAgent::afford(double power, bool urgent)
+{
+    // Below recover_dec_thr of its stamina the body's recovery drops for
+    // the rest of the half: stay above it, spending no more than a cycle
+    // recovers once there.
+    double floor = sp->recover_dec_thr * sp->stamina_max + sp->maxpower;
+    double p = std::fmin(power, std::fmax(0.0, world.stamina - floor) + world.recovery * sp->stamina_inc_max);
+    if (world.stamina_capacity < 0 || sp->half_time <= 0) return p;
+    // What the half's remaining capacity pays for per cycle.
+    int half = sp->half_time;
+    int end = world.time < half ? half : world.time < 2 * half ? 2 * half : world.time + half;
+    double per = world.stamina_capacity / std::fmax(1.0, end - world.time);
+    // Urgent runs are few: they may spend a few times that.
+    return std::fmin(p, urgent ? std::fmax(3 * per, per + 50) : std::fmax(1.5 * per, 10.0));
+}
+
+void MyAgent::update_modern()
+{
+    duty = choose_duty(intercept, world, duty);
+    // The taker of an own restart may not play the ball again yet.
+    if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
+    their_line = their_offside_line(world);
+
+    // The line stands off an attacker behind it only while the ball is free
+    // for them to play: with the ball ours, or their carrier closed down, it
+    // holds and leaves them offside.
+    bool safe = intercept.our_best() < intercept.opp_best;
+    if (intercept.owner == InterceptTable::THEM) {
+        const Vector& b = world.ball.pos;
+        safe = vec_length(my_pos - b) < PRESSED_DIST;
+        for (const Player& m : world.teammates)
+            if (m.known_pos() && vec_length(m.pos - b) < PRESSED_DIST) safe = true;
+    }
+    back_line = defence_line(ball_pos, deepest_attacker_x(world), !safe);
+    mark_target = role >= 2 && role <= 9 ? mark_slot(intercept, world) : -1;
+}
+
+bool MyAgent::modern_play_on()
+{
+    if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
+    update_modern();
+    if (drop_play()) return true;
+    if (goalie) return modern_goalie();
+    // Straight after its restart kick the taker leaves the ball to the others.
+    if (restart_taker && receiver(true)) return booked("make_way", look_ball());
+    if (!restart_taker && is_kickable() && !mate_has_ball()) return modern_kick_play();
+    if (booked("tackle", tackle_play())) return true;
+    switch (duty) {
+    case Duty::Intercept: return booked("intercept", intercept_play());
+    case Duty::Press: return booked("press", press_play());
+    case Duty::Cover:
+        if (booked("cover", cover_play())) return true;
+        break;
+    default: break;
+    }
+    if (booked("mark_goal_side", mark_play())) return true;
+    return booked("shape", shape_play());
+}
+
+bool MyAgent::modern_kick_play()
+{
+    // A ball won back is kept: short of shooting range a safe pass comes
+    // before the clear and the blind kick forward.
+    if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;
+    return kick_play();
+}
+
+bool MyAgent::intercept_play()
+{
+    if (contest_play()) return true;
+    // They get there first: be goal-side of where they take it, ready to
+    // press, rather than a step behind the ball.
+    if (!goalie && intercept.opp_best + RACE_SLACK < intercept.self_cycle)
+        return press_play();
+    return run_to(intercept.self_point(), afford(sp->maxpower, true), intercept.self_cycle);
+}
+
+Vector MyAgent::press_point()
+{
+    const Vector& b = world.ball.pos;
+    bool goal_side = vec_length(OWN_GOAL - my_pos) + GOAL_SIDE_MARGIN < vec_length(OWN_GOAL - b);
+    // Goal-side and close: at the ball, to tackle or take it.
+    if (goal_side && vec_length(b - my_pos) < PRESS_CLOSE) return b + ball_vel;
+    // Otherwise onto the carrier's way, at the first point the presser
+    // reaches before the dribble does: from there the carrier can neither
+    // go on nor turn towards our goal. The way is where the ball is going,
+    // or, for a ball at rest, our goal.
+    Vector u = vec_length(ball_vel) > DRIBBLE_SEEN ? unit(ball_vel) : unit(OWN_GOAL - b);
+    for (double k = GUARD_DIST; k < MAX_PRESS_AHEAD; k += 1.0) {
+        Vector p = b + u * k;
+        if (!in_field(p, 0)) break;
+        double mine = vec_length(p - my_pos) / sp->player_speed_max + 1;
+        if (mine <= k / DRIBBLE_SPEED) return p;
+    }
+    return b + unit(OWN_GOAL - b) * GUARD_DIST;
+}
+
+bool MyAgent::press_play()
+{
+    if (contest_play()) return true;
+    return run_to(press_point(), afford(sp->maxpower, true), 1);
+}
+
+bool MyAgent::contest_play()
+{
+    // At an opponent's feet the ball moves with every touch, and the points
+    // computed from its estimate jump: face the ball and close in, so that
+    // a tackle (or a kick) becomes likely.
+    double d = vec_length(ball_pos - my_pos);
+    if (d > CONTEST_DIST) return false;
+    bool contested = false;
+    for (const Player& o : world.opponents)
+        if (o.known_pos() && vec_length(o.pos - ball_pos) < CONTEST_DIST) contested = true;
+    if (!contested) return false;
+    double angle = normalize_angle(vec_dir(ball_pos + ball_vel - my_pos) - my_dir);
+    if (std::fabs(angle) > CONTEST_FACING) {
+        effector.set(CMD_TURN, turn_dir0(angle), 0);
+        return true;
+    }
+    // Up to the ball's side, no further: a tackle reaches it from there.
+    double gap = d - CONTEST_STOP;
+    effector.set(CMD_DASH, gap > 0 ? afford(std::fmin(sp->maxpower, gap / sp->dash_power_rate), true) : 0, 0);
+    return true;
+}
+
+
+bool MyAgent::cover_play()
+{
+    const Vector& b = world.ball.pos;
+    double power = afford(sp->maxpower * 0.8, true);
+    if (intercept.owner != InterceptTable::THEM && intercept.our_best() < intercept.opp_best) {
+        // Ours to win: stand behind where the first of ours takes it.
+        Vector p = intercept.ball_at(intercept.mate_best);
+        Vector c = p + unit(OWN_GOAL - p) * COVER_BEHIND;
+        if (vec_length(c - my_pos) < AT_PLACE) return look_ball();
+        return dash_to(c, power);
+    }
+    // Theirs: across the most dangerous pass, to the receiver nearest our goal.
+    int best = -1;
+    double best_d = 1e18;
+    for (int i = 0; i < 11; ++i) {
+        const Player& o = world.opponents[i];
+        if (!o.known_pos() || o.is_goalie || i == intercept.owner_slot || i == intercept.fastest_opp) continue;
+        if (vec_length(o.pos - b) > PASS_REACH || o.pos.x > b.x + PASS_AHEAD) continue;
+        double d = dist2(o.pos, OWN_GOAL);
+        if (d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    if (best == -1) return false;
+    const Vector& r = world.opponents[best].pos;
+    double along = vec_length(b - r);
+    Vector c = r + unit(b - r) * std::fmin(CUT_DIST, along * 0.5);
+    if (vec_length(c - my_pos) < AT_PLACE) return look_ball();
+    return dash_to(c, power);
+}
+
+bool MyAgent::mark_play()
+{
+    if (mark_target < 0 || mark_target >= 11) return false;
+    const Player& o = world.opponents[mark_target];
+    if (!o.known_pos()) return false;
+    Vector next = o.pos + (o.known_vel() ? o.vel : Vector(0, 0));
+    // Goal-side, a little towards the ball, so that a pass to it passes us first.
+    Vector side = unit(unit(OWN_GOAL - next) * 2 + unit(ball_pos - next));
+    Vector m = next + side * MARK_DIST;
+    if (vec_length(m - my_pos) < AT_PLACE * 0.5) return look_ball();
+    return dash_to(m, afford(sp->maxpower * 0.8, vec_length(m - my_pos) > 5));
+}
+
+bool MyAgent::shape_play()
+{
+    Vector p = shape_target(role, ball_pos, back_line, their_line);
+    double d = vec_length(p - my_pos);
+    if (d < AT_PLACE) return look_ball();
+    // Behind the ball and far from the place: hurry back.
+    bool behind = my_pos.x > ball_pos.x && p.x < my_pos.x && d > 10;
+    double power = d > 10 ? 80 : d > 4 ? 55 : 30;
+    return dash_to(p, afford(power, behind));
+}
+
+// ---------------------------------------------------------------------------
+// Goalkeeper
+
+bool MyAgent::modern_goalie()
+{
+    const Vector& b = world.ball.pos;
+    if (is_catchable()) {
+        effector.set(CMD_CATCH, normalize_angle(vec_dir(b - my_pos) - world.self.angle_body), 0);
+        return booked("goalie_catch", true);
+    }
+    if (is_kickable()) return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
+    if (booked("goalie_come_out", keeper_come_out())) return true;
+    Vector g = goalie_spot(b);
+    double d = vec_length(g - my_pos);
+    if (d < AT_PLACE * 0.5) return booked("face_ball", look_ball());
+    double power = b.x < -25 ? sp->maxpower : d > 3 ? 70 : 40;
+    return booked("goalie_place", dash_to(g, afford(power, b.x < -25)));
+}
+
+bool MyAgent::keeper_come_out()
+{
+    if (duty != Duty::Intercept) return false;
+    if (intercept.self_cycle + KEEPER_LEAD > intercept.opp_best) return false;
+    Vector p = intercept.self_point();
+    if (!(p.x < -36 + KEEPER_BEYOND_AREA && std::fabs(p.y) < 20.16 + KEEPER_BEYOND_AREA)) return false;
+    return intercept_play();
+}
+
+bool MyAgent::tackle_play()
+{
+    // Only a ball an opponent can kick now, or before any of ours next cycle.
+    bool theirs = intercept.owner == InterceptTable::THEM ||
+                  (intercept.opp_best <= 1 && intercept.self_cycle > intercept.opp_best);
+    if (!theirs || world.body_frozen()) return false;
+    double chance = tackle_probability(my_pos, my_dir, ball_pos, false);
+    bool near_goal = vec_length(ball_pos - OWN_GOAL) < NEAR_GOAL;
+    if (chance < (near_goal ? TACKLE_CHANCE_NEAR_GOAL : TACKLE_CHANCE)) return false;
+    return tackle_to(tackle_aim(), false);
+}
+
+double MyAgent::tackle_aim()
+{
+    // Up the field, where the nearest opponent to the line stands furthest
+    // off it.
+    const double forward = vec_dir(Vector(52.5, ball_pos.y * 0.5) - ball_pos);
+    double best_dir = forward, best_room = -1;
+    for (double off = -TACKLE_FAN; off <= TACKLE_FAN; off += TACKLE_FAN_STEP) {
+        double dir = normalize_angle(forward + off);
+        Vector u = polar2vector(1, dir);
+        double room = 1e9;
+        for (const Player& o : world.opponents) {
+            // The carrier, at the ball, is as near to every direction.
+            if (!o.known_pos() || dist2(o.pos, ball_pos) < CARRIER_DIST * CARRIER_DIST) continue;
+            Vector r = o.pos - ball_pos;
+            double along = r.x * u.x + r.y * u.y;
+            if (along < 0) continue;
+            double across = std::fabs(r.x * u.y - r.y * u.x);
+            room = std::fmin(room, across / (1 + 0.1 * along));
+        }
+        // Straight ahead wins a tie.
+        room -= std::fabs(off) * 1e-3;
+        if (room > best_room) {
+            best_room = room;
+            best_dir = dir;
+        }
+    }
+    return best_dir;
+}

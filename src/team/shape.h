@@ -1,0 +1,27 @@
+#ifndef TEAM_SHAPE_H
+#define TEAM_SHAPE_H
+
+#include "world/vector.h"
+
+// The modern play's shape without the ball: a 4-4-2 whose lines follow the
+// ball. Roles as in the formation files: 1 the goalkeeper, 2-5 the back four
+// (from -y to +y), 6-9 the midfield four, 10-11 the forwards.
+
+// The back four's line (x, own frame) for a ball at ball. deepest_attacker_x
+// is the x of their field player nearest to our goal line. With cover the
+// line drops goal-side of that attacker, so that a pass cannot find it
+// behind the line; without, the line holds and leaves it offside.
+double defence_line(const Vector& ball, double deepest_attacker_x, bool cover);
+
+// Where a field role stands: the back four on the line, the midfield 9-12 m
+// ahead of it, the forwards ahead of the midfield but onside (short of
+// their_line, the other team's offside line), all drawn across towards the
+// ball's side so that the team stays compact around it.
+Vector shape_target(int role, const Vector& ball, double line, double their_line);
+
+// The goalkeeper's place for a ball at ball: on the line from the ball to
+// the goal's centre, as far out as still lets it reach a shot at either
+// post, and within its goal area's depth plus a few metres.
+Vector goalie_spot(const Vector& ball);
+
+#endif

@@ -1,0 +1,317 @@
+// The modern play's choices without the ball, as tables of situations:
+// who intercepts, presses and covers, when to tackle, who marks whom, the
+// back four's line and the goalkeeper's place.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "param/serverparam.h"
+#include "skills/tackle.h"
+#include "team/agent_fixture.h"
+#include "team/shape.h"
+#include "world/utility.h"
+
+namespace {
+
+class ModernPlay : public AgentTest {
+protected:
+    void SetUp() override { start("(init l 7 play_on)", {"-P", "modern", "-v", "14"}); }
+
+    // A table with the agent's and the team-mates' cycles as given, the
+    // opponents' best, and who has the ball.
+    InterceptTable table(int self, std::initializer_list<int> mates, int opp, InterceptTable::Owner owner)
+    {
+        InterceptTable t;
+        compute_intercept_table(a.world, false, t);
+        t.self_cycle = self;
+        int i = 0;
+        t.mate_best = INTERCEPT_NEVER;
+        t.fastest_mate = -1;
+        for (int& c : t.mate_cycle) c = INTERCEPT_NEVER;
+        for (int c : mates) {
+            t.mate_cycle[i] = c;
+            if (c < t.mate_best) {
+                t.mate_best = c;
+                t.fastest_mate = i;
+            }
+            ++i;
+        }
+        t.opp_best = opp;
+        t.owner = owner;
+        return t;
+    }
+};
+
+TEST_F(ModernPlay, ThePlayIsChosenOnceAtStartUp)
+{
+    struct Case {
+        std::vector<std::string> options;
+        Play play;
+    } cases[] = {
+        {{}, Play::Classic},
+        {{"-v", "14"}, Play::Modern},
+        {{"-v", "14", "-P", "classic"}, Play::Classic},
+        {{"-P", "modern"}, Play::Modern},
+    };
+    for (const Case& c : cases) {
+        start("(init l 7 play_on)", c.options);
+        EXPECT_EQ(a.play, c.play) << c.options.size();
+        EXPECT_EQ(a.newer_kicks, c.play == Play::Modern) << c.options.size();
+        // In play, far from the ball, each play's own layer decides.
+        a.world.play_mode = PM_PlayOn;
+        place_ball(Vector(30, 20));
+        decide();
+        ASSERT_NE(a.booked_by, nullptr);
+        const std::string by = a.booked_by;
+        bool modern_name = by == "intercept" || by == "press" || by == "cover" || by == "shape" || by == "mark_goal_side";
+        EXPECT_EQ(modern_name, c.play == Play::Modern) << a.booked_by;
+    }
+}
+
+TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
+{
+    // Shipped parameters: stamina 8000, recovery cut below 0.3 of it (2400),
+    // 45 recovered a cycle; halves of 3000 cycles.
+    struct Case {
+        double stamina, capacity;
+        int time;
+        bool urgent;
+        double power;
+    } cases[] = {
+        {8000, -1, 100, false, 100},      // no capacity told: only the stamina counts
+        {2550, -1, 100, true, 95},        // 50 above the floor plus a dash, and 45 recovered
+        {2400, -1, 100, true, 45},        // at the floor: what a cycle recovers
+        {8000, 4350, 2900, false, 65.25}, // 43.5 a cycle left: a walk at 1.5 times it
+        {8000, 4350, 2900, true, 100},    // and an urgent run in full
+        {8000, 1000, 2900, true, 60},     // 10 a cycle left: an urgent run at 10 + 50
+        {8000, 1000, 5900, false, 15},    // the second half counts to its own end
+    };
+    for (const Case& c : cases) {
+        a.world.stamina = c.stamina;
+        a.world.recovery = 1;
+        a.world.stamina_capacity = c.capacity;
+        a.world.time = c.time;
+        EXPECT_NEAR(a.afford(100, c.urgent), c.power, 1e-9) << c.stamina << " " << c.capacity << " " << c.time;
+    }
+}
+
+TEST_F(ModernPlay, DutyFromTheInterceptionTable)
+{
+    using O = InterceptTable;
+    // Team-mate slot 0 is number 3, slot 1 number 9 (the agent is 7).
+    a.world.teammates[0].unum = 3;
+    a.world.teammates[1].unum = 9;
+    struct Case {
+        const char* what;
+        int self;
+        std::initializer_list<int> mates;
+        O::Owner owner;
+        Duty prev;
+        Duty duty;
+    } cases[] = {
+        {"first to a free ball", 4, {6, 9}, O::NOBODY, Duty::None, Duty::Intercept},
+        {"first to their carrier", 4, {6, 9}, O::THEM, Duty::None, Duty::Press},
+        {"second", 6, {4, 9}, O::NOBODY, Duty::None, Duty::Cover},
+        {"third", 9, {4, 6}, O::NOBODY, Duty::None, Duty::None},
+        {"a tie goes to the lower number", 5, {5, 9}, O::NOBODY, Duty::None, Duty::Cover},
+        {"a tie with a higher number", 5, {9, 5}, O::NOBODY, Duty::None, Duty::Intercept},
+        {"a runner keeps on two cycles behind", 7, {5, 9}, O::NOBODY, Duty::Intercept, Duty::Intercept},
+        {"but not three", 8, {5, 9}, O::NOBODY, Duty::Press, Duty::Cover},
+        {"ours already", 4, {6, 9}, O::US, Duty::None, Duty::None},
+        {"nobody of ours gets there", INTERCEPT_NEVER, {}, O::NOBODY, Duty::None, Duty::None},
+    };
+    for (const Case& c : cases) {
+        InterceptTable t = table(c.self, c.mates, 3, c.owner);
+        EXPECT_EQ(static_cast<int>(choose_duty(t, a.world, c.prev)), static_cast<int>(c.duty)) << c.what;
+    }
+}
+
+TEST_F(ModernPlay, TackleWhereItWinsTheBallWithAHighChance)
+{
+    // The agent at (0, 0) facing +x; an opponent at the ball's far side.
+    struct Case {
+        const char* what;
+        Vector self, ball;
+        double body;
+        bool frozen;
+        bool tackles;
+    } cases[] = {
+        {"ball just ahead, theirs", {0, 0}, {0.8, 0}, 0, false, true},
+        {"ball beside, at the width's edge", {0, 0}, {0.3, 1.1}, 0, false, false},
+        {"ball behind", {0, 0}, {-0.6, 0}, 0, false, false},
+        {"out of reach", {0, 0}, {2.2, 0}, 0, false, false},
+        {"body still held by the last tackle", {0, 0}, {0.8, 0}, 0, true, false},
+        {"a less likely one near our goal", {-40, 0}, {-38.38, 0}, 0, false, true},
+        {"the same one in midfield", {0, 0}, {1.62, 0}, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        start("(init l 7 play_on)", {"-P", "modern", "-v", "14"});
+        a.world.self.pos = c.self;
+        a.world.self.angle_body = c.body;
+        place_ball(c.ball);
+        place(a.world.opponents[0], c.ball + Vector(0.7, 0));
+        a.world.tackle_expires = c.frozen ? 5 : 0;
+        a.update_var();
+        a.effector.reset();
+        a.booked_by = nullptr;
+        bool tackled = a.tackle_play();
+        EXPECT_EQ(tackled, c.tackles) << c.what << " (chance "
+                                      << tackle_probability(c.self, c.body, c.ball, false) << ")";
+        if (tackled) {
+            EXPECT_EQ(a.effector.type, CMD_TACKLE) << c.what;
+        }
+    }
+    // A free ball the agent reaches first is no tackle's: it plays it.
+    start("(init l 7 play_on)", {"-P", "modern", "-v", "14"});
+    place_ball(Vector(0.8, 0));
+    place(a.world.opponents[0], Vector(8, 0));
+    a.update_var();
+    EXPECT_FALSE(a.tackle_play());
+}
+
+TEST_F(ModernPlay, TheTackleSendsTheBallWhereTheOpponentsLeaveRoom)
+{
+    a.world.self.pos = Vector(0, 0);
+    place_ball(Vector(0.8, 0));
+    // Opponents ahead and to the right (-y): the ball goes up and left. The
+    // carrier at the ball is as near to any direction.
+    place(a.world.opponents[0], Vector(1.5, 0));
+    place(a.world.opponents[1], Vector(15, 0));
+    place(a.world.opponents[2], Vector(12, -8));
+    a.update_var();
+    double aim = a.tackle_aim();
+    EXPECT_GT(aim, 15);
+    EXPECT_LT(aim, 75);
+}
+
+TEST_F(ModernPlay, PresserComesFromTheSideOfOurGoal)
+{
+    // Their carrier at (-20, 0) with the ball: from close on the goal side
+    // the presser goes at the ball; else it runs onto the carrier's way to
+    // our goal, where it gets before a dribble (0.85 m a cycle) does; where
+    // it gets nowhere first, to the guard point a metre goal-side.
+    struct Case {
+        Vector self;
+        Vector point;
+    } cases[] = {
+        {{-23, 0}, {-20, 0}},
+        {{-22, 2}, {-20, 0}},
+        {{-30, 0}, {-25, 0}},  // goal-side but far: (10 - k) / 1.05 + 1 <= k / 0.85
+        {{-15, 0}, {-21, 0}},  // up the field: nowhere within 25 m
+        {{-15, 5}, {-21, 0}},
+    };
+    for (const Case& c : cases) {
+        a.world.self.pos = c.self;
+        place_ball(Vector(-20, 0));
+        place(a.world.opponents[0], Vector(-19.4, 0));
+        a.update_var();
+        Vector p = a.press_point();
+        EXPECT_NEAR(p.x, c.point.x, 1e-6) << c.self.x << "," << c.self.y;
+        EXPECT_NEAR(p.y, c.point.y, 1e-6) << c.self.x << "," << c.self.y;
+    }
+    // A dribble down the touch line: onto the line ahead of it, where the
+    // presser gets first: sqrt(k * k + 36) / 1.05 + 1 <= k / 0.85.
+    a.world.self.pos = Vector(-20, 24);
+    place_ball(Vector(-20, 30), Vector(-0.6, 0));
+    place(a.world.opponents[0], Vector(-19.2, 30));
+    a.update_var();
+    Vector p = a.press_point();
+    EXPECT_NEAR(p.x, -31, 1e-6);
+    EXPECT_NEAR(p.y, 30, 1e-6);
+}
+
+TEST_F(ModernPlay, ReceiversInOurThirdAreMarkedNearestFirst)
+{
+    // Three opponents in our third, the ball with a fourth at (-10, 0).
+    // The agent at (-30, 10) is nearest to the one at (-32, 12); a
+    // team-mate at (-38, -5) takes the one at (-40, -4), nearest the goal.
+    a.world.self.pos = Vector(-30, 10);
+    place_ball(Vector(-10, 0));
+    place(a.world.opponents[0], Vector(-10.5, 0));
+    place(a.world.opponents[1], Vector(-40, -4));
+    place(a.world.opponents[2], Vector(-32, 12));
+    place(a.world.opponents[3], Vector(-12, 20));  // not in our third
+    place(a.world.teammates[0], Vector(-38, -5));
+    a.world.teammates[0].unum = 3;
+    // The first of ours to the ball sees to it, not to a receiver.
+    place(a.world.teammates[1], Vector(-12, 2));
+    a.world.teammates[1].unum = 6;
+    a.update_var();
+    EXPECT_EQ(mark_slot(a.intercept, a.world), 2);
+    // With the team-mate gone the agent takes the most dangerous one.
+    a.world.teammates[0].lost();
+    a.update_var();
+    EXPECT_EQ(mark_slot(a.intercept, a.world), 1);
+}
+
+TEST(Shape, TheBackLineFollowsTheBallAndCoversAnAttackerBehindIt)
+{
+    struct Case {
+        double ball_x, attacker_x;
+        bool cover;
+        double line;
+    } cases[] = {
+        {45, -30, false, -3},     // their third: near the halfway line
+        {0, -30, false, -20},     // the middle: holds, leaving the attacker offside
+        {0, -30, true, -33},      // their ball free to play: goal-side of him
+        {-20, -10, true, -31},    // an attacker in front changes nothing
+        {-30, -45, true, -44},    // never deeper than the goal area's edge
+        {-48, -40, false, -44},
+        {-38, -30, false, -41},   // three metres goal-side of the ball
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(defence_line(Vector(c.ball_x, 0), c.attacker_x, c.cover), c.line, 1e-9)
+            << c.ball_x << " " << c.attacker_x << " " << c.cover;
+}
+
+TEST(Shape, GoalkeeperStandsOnTheLineToTheBallAndCoversBothPosts)
+{
+    peer::SkillAgent a;  // the shipped parameters
+    ASSERT_TRUE(a.start("(init l 1 play_on)", {"-s", REPO_DIR "/server.conf"}));
+    const Vector goal(-52.5, 0);
+    struct Case {
+        Vector ball;
+        double out_min, out_max;  // metres from the goal's centre
+    } cases[] = {
+        {{30, 0}, 12, 14},    // far: a sweeper at the penalty area's edge
+        {{0, 0}, 6, 9},
+        {{-10, 30}, 6, 9},
+        {{-36, 0}, 1, 2},     // a shot from the area's edge: near the line
+        {{-45, 0}, 1.5, 3},
+        {{-45, 15}, 1, 1.5},  // from the side: at the near post's half
+        {{-52, 10}, 1, 1.5},  // beside the goal
+    };
+    for (const Case& c : cases) {
+        Vector k = goalie_spot(c.ball);
+        double out = vec_length(k - goal);
+        EXPECT_GE(out, c.out_min) << c.ball.x << "," << c.ball.y;
+        EXPECT_LE(out, c.out_max) << c.ball.x << "," << c.ball.y;
+        // On the line from the goal's centre towards the ball (beside the
+        // goal, the line bends in front of the mouth).
+        if (c.ball.x > -50) {
+            double off = std::fabs(normalize_angle(vec_dir(k - goal) - vec_dir(c.ball - goal)));
+            EXPECT_LT(off, 1) << c.ball.x << "," << c.ball.y;
+        }
+    }
+}
+
+TEST(Shape, LinesStayCompactAndForwardsOnside)
+{
+    peer::SkillAgent a;
+    ASSERT_TRUE(a.start("(init l 2 play_on)", {"-s", REPO_DIR "/server.conf"}));
+    for (double bx : {-40.0, -10.0, 20.0}) {
+        Vector ball(bx, 10);
+        double line = defence_line(ball, -30, false);
+        double their = 25;
+        for (int role = 2; role <= 11; ++role) {
+            Vector p = shape_target(role, ball, line, their);
+            EXPECT_LT(p.x, their) << "role " << role << " ball " << bx;
+            EXPECT_GE(p.x, line - 1e-9) << "role " << role << " ball " << bx;
+            // Within 35 m of the ball across: the team shifts to its side.
+            EXPECT_LT(std::fabs(p.y - ball.y), 35) << "role " << role;
+        }
+        EXPECT_LE(shape_target(6, ball, line, their).x - line, 11 + 1e-9);
+    }
+}
+
+}  // namespace
