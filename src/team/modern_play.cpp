@@ -1,5 +1,6 @@
 // The modern play in play: every behaviour reads the cycle's interception
 // table and the facts update_modern draws from it.
+#include <algorithm>
 #include <cmath>
 
 #include "param/serverparam.h"
@@ -47,17 +48,22 @@ constexpr double PRESSED_DIST = 2.5;
 // any opponent, in its area or this far beyond its edge.
 constexpr int KEEPER_LEAD = 1;
 constexpr double KEEPER_BEYOND_AREA = 3.0;
+constexpr int KEEPER_CONTEST = 1;
 // A tackle holds the body for tackle_cycles, got or missed: only a likely
 // one pays, a little less likely near our goal, where the carrier would
 // shoot next.
 constexpr double TACKLE_CHANCE = 0.8;
 constexpr double TACKLE_CHANCE_NEAR_GOAL = 0.65;
 constexpr double NEAR_GOAL = 25.0;
-// The tackle sends the ball up the field, within this much of straight
-// ahead, to the side the opponents leave most room.
-constexpr double TACKLE_FAN = 60.0;
-constexpr double TACKLE_FAN_STEP = 15.0;
-constexpr double CARRIER_DIST = 2.0;
+// The tackle's directions are tried this many degrees apart; one a
+// team-mate gets first scores this much more, and every metre up the field
+// a little.
+constexpr double TACKLE_AIM_STEP = 15.0;
+constexpr double TACKLE_KEEP_BONUS = 20.0;
+constexpr double TACKLE_GAIN_WEIGHT = 0.1;
+// No tackle leaves the ball to come to rest in front of our goal.
+constexpr double OWN_GOAL_ZONE_X = -36.0;
+constexpr double OWN_GOAL_ZONE_Y = 20.0;
 // An opponent this many cycles behind the first of ours counts as beaten
 // to the ball; a first of ours later than that guards where they take it.
 constexpr int RACE_SLACK = 1;
@@ -273,11 +279,17 @@ bool MyAgent::modern_goalie()
 
 bool MyAgent::keeper_come_out()
 {
-    if (duty != Duty::Intercept) return false;
-    if (intercept.self_cycle + KEEPER_LEAD > intercept.opp_best) return false;
+    if (intercept.self_cycle >= INTERCEPT_NEVER || intercept.owner == InterceptTable::US) return false;
     Vector p = intercept.self_point();
-    if (!(p.x < -36 + KEEPER_BEYOND_AREA && std::fabs(p.y) < 20.16 + KEEPER_BEYOND_AREA)) return false;
-    return intercept_play();
+    bool in_area = p.x < -36 && std::fabs(p.y) < 20.16;
+    // A ball the keeper gets first, in its area or just outside; in its
+    // area also one it gets to about as soon as a dribbler: its catch
+    // reaches further than their kick, and takes the ball off their feet.
+    bool first = intercept.self_cycle + KEEPER_LEAD <= intercept.opp_best &&
+                 p.x < -36 + KEEPER_BEYOND_AREA && std::fabs(p.y) < 20.16 + KEEPER_BEYOND_AREA;
+    bool contest = in_area && intercept.self_cycle <= intercept.opp_best + KEEPER_CONTEST;
+    if (!first && !contest) return false;
+    return run_to(p, afford(sp->maxpower, true), intercept.self_cycle);
 }
 
 bool MyAgent::tackle_play()
@@ -294,27 +306,28 @@ bool MyAgent::tackle_play()
 
 double MyAgent::tackle_aim()
 {
-    // Up the field, where the nearest opponent to the line stands furthest
-    // off it.
+    // The tackler is held afterwards: the ball should go where a team-mate
+    // gets it before any opponent, the carrier included, and the further
+    // up the field the better; with no such direction, up the field where
+    // the opponents need longest. Never across the front of our own goal.
+    WorldModel w = world;
+    InterceptTable t;
     const double forward = vec_dir(Vector(52.5, ball_pos.y * 0.5) - ball_pos);
-    double best_dir = forward, best_room = -1;
-    for (double off = -TACKLE_FAN; off <= TACKLE_FAN; off += TACKLE_FAN_STEP) {
+    double best_dir = forward, best = -1e9;
+    for (double off = -180; off < 180; off += TACKLE_AIM_STEP) {
         double dir = normalize_angle(forward + off);
-        Vector u = polar2vector(1, dir);
-        double room = 1e9;
-        for (const Player& o : world.opponents) {
-            // The carrier, at the ball, is as near to every direction.
-            if (!o.known_pos() || dist2(o.pos, ball_pos) < CARRIER_DIST * CARRIER_DIST) continue;
-            Vector r = o.pos - ball_pos;
-            double along = r.x * u.x + r.y * u.y;
-            if (along < 0) continue;
-            double across = std::fabs(r.x * u.y - r.y * u.x);
-            room = std::fmin(room, across / (1 + 0.1 * along));
-        }
-        // Straight ahead wins a tie.
-        room -= std::fabs(off) * 1e-3;
-        if (room > best_room) {
-            best_room = room;
+        double arg = tackle_dir_to(my_pos, my_dir, ball_pos, ball_vel, dir);
+        Vector v = tackle_ball_vel(my_pos, my_dir, ball_pos, ball_vel, arg);
+        Vector rest = ball_pos + v / (1 - sp->ball_decay);
+        if (rest.x < OWN_GOAL_ZONE_X && std::fabs(rest.y) < OWN_GOAL_ZONE_Y) continue;
+        w.ball.pos = ball_pos;
+        w.ball.vel = v;
+        compute_intercept_table(w, false, t);
+        int lead = std::min(t.opp_best, INTERCEPT_HORIZON) - std::min(t.mate_best, INTERCEPT_HORIZON);
+        double score = (lead > 0 ? TACKLE_KEEP_BONUS + lead : lead) + TACKLE_GAIN_WEIGHT * t.ball_at(t.mate_best).x -
+                       std::fabs(off) * 1e-3;
+        if (score > best) {
+            best = score;
             best_dir = dir;
         }
     }

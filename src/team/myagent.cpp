@@ -51,7 +51,11 @@ void MyAgent::think()
 
 void MyAgent::update_role()
 {
-    type_roles(world.mate_type, role_unum);
+    // The roles that get the pace, by play.
+    if (play == Play::Modern)
+        type_roles(world.mate_type, role_unum, PACE_ROLES, 4);
+    else
+        type_roles(world.mate_type, role_unum);
     for (int r = 0; r < 12; ++r) role_type[r] = world.mate_type[role_unum[r]];
     if (role_given || world.unum < 1 || world.unum > 11) return;
     for (int r = 1; r < 12; ++r)

@@ -30,9 +30,13 @@ double lead_pass_speed(const Vector& ball, const Vector& runner, const Vector& r
 // two by their known types, else the right forward; the other takes the ball.
 int drop_receiver(const int mate_type[12]);
 // Which uniform number plays each role (index 1 to 11) by the field players'
-// known types: the two fastest play the forward roles 10 and 11, the forwards
-// they displace take their roles, every other player keeps its own number's role.
-void type_roles(const int mate_type[12], int role_unum[12]);
+// known types: the count fastest play the roles fast_roles names, the players
+// they displace take their roles, every other player keeps its own number's
+// role. The classic play gives pace to the forwards, the modern play to the
+// full-backs and the forwards.
+extern const int FORWARD_ROLES[2];
+extern const int PACE_ROLES[4];
+void type_roles(const int mate_type[12], int role_unum[12], const int* fast_roles = FORWARD_ROLES, int count = 2);
 
 // The team's player: every cycle it chooses by play mode what to do and
 // books at most one body command. A behaviour returns true when it booked
@@ -157,8 +161,9 @@ public:
     // A tackle where it wins the ball from an opponent who has it, or is
     // about to, with a high chance.
     bool tackle_play();
-    // The absolute direction a tackle sends the ball: up the field, to the
-    // side the opponents leave most room.
+    // The absolute direction a tackle sends the ball: to a team-mate who
+    // gets it first, as far up the field as may be; else where the
+    // opponents need longest.
     double tackle_aim();
     // The first of ours to the ball runs to the earliest point it can have it.
     bool intercept_play();

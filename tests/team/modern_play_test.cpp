@@ -169,19 +169,32 @@ TEST_F(ModernPlay, TackleWhereItWinsTheBallWithAHighChance)
     EXPECT_FALSE(a.tackle_play());
 }
 
-TEST_F(ModernPlay, TheTackleSendsTheBallWhereTheOpponentsLeaveRoom)
+TEST_F(ModernPlay, TheTackleSendsTheBallToATeamMateWhoGetsItFirst)
 {
-    a.world.self.pos = Vector(0, 0);
-    place_ball(Vector(0.8, 0));
-    // Opponents ahead and to the right (-y): the ball goes up and left. The
-    // carrier at the ball is as near to any direction.
-    place(a.world.opponents[0], Vector(1.5, 0));
-    place(a.world.opponents[1], Vector(15, 0));
-    place(a.world.opponents[2], Vector(12, -8));
-    a.update_var();
-    double aim = a.tackle_aim();
-    EXPECT_GT(aim, 15);
-    EXPECT_LT(aim, 75);
+    auto aim_with = [&](bool mate) {
+        start("(init l 7 play_on)", {"-P", "modern", "-v", "14"});
+        a.world.self.pos = Vector(0, 0);
+        a.world.self.angle_body = 0;
+        place_ball(Vector(0.8, 0));
+        // The carrier at the ball, two more ahead and to the right (-y).
+        place(a.world.opponents[0], Vector(1.5, 0));
+        place(a.world.opponents[1], Vector(15, 0));
+        place(a.world.opponents[2], Vector(12, -8));
+        if (mate) {
+            place(a.world.teammates[0], Vector(6, 10));
+            a.world.teammates[0].unum = 8;
+        }
+        a.update_var();
+        return a.tackle_aim();
+    };
+    // To the team-mate up and to the left.
+    double to_mate = aim_with(true);
+    EXPECT_GT(to_mate, 30);
+    EXPECT_LT(to_mate, 90);
+    // Alone, away from the opponents ahead and to the right.
+    double alone = aim_with(false);
+    EXPECT_GT(alone, 20);
+    EXPECT_LE(alone, 180);
 }
 
 TEST_F(ModernPlay, PresserComesFromTheSideOfOurGoal)
@@ -242,6 +255,32 @@ TEST_F(ModernPlay, ReceiversInOurThirdAreMarkedNearestFirst)
     a.world.teammates[0].lost();
     a.update_var();
     EXPECT_EQ(mark_slot(a.intercept, a.world), 1);
+}
+
+TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
+{
+    struct Case {
+        const char* what;
+        Vector ball, ball_vel, opp;
+        const char* booked;
+    } cases[] = {
+        {"within its catch", {-49.2, 0.5}, {0, 0}, {-45, 0}, "goalie_catch"},
+        {"a through ball it gets first", {-30, 5}, {-1.8, -0.3}, {-28, 5}, "goalie_come_out"},
+        {"the same ball, a forward there first", {-30, 5}, {-1.8, -0.3}, {-38, 3.5}, "goalie_place"},
+        {"a dribbler's touch in the area, about as near", {-46, 3}, {-0.6, -0.2}, {-42.5, 4.5}, "goalie_come_out"},
+        {"a ball far up the field", {10, 0}, {0, 0}, {12, 0}, "goalie_place"},
+    };
+    for (const Case& c : cases) {
+        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.self.pos = Vector(-50, 0);
+        a.world.self.angle_body = 0;
+        place_ball(c.ball, c.ball_vel);
+        place(a.world.opponents[0], c.opp);
+        decide();
+        ASSERT_NE(a.booked_by, nullptr) << c.what;
+        EXPECT_STREQ(a.booked_by, c.booked) << c.what;
+    }
 }
 
 TEST(Shape, TheBackLineFollowsTheBallAndCoversAnAttackerBehindIt)

@@ -68,6 +68,32 @@ TEST_F(TypeRoles, TheTwoFastestFieldPlayersTakeTheForwardRoles)
     }
 }
 
+TEST_F(TypeRoles, TheModernPlayGivesPaceToTheFullBacksAndTheForwards)
+{
+    struct Case {
+        const char* what;
+        int types[12];
+        int role_unum[12];
+    } cases[] = {
+        {"the four fastest in those roles already",
+         {0, 0, FAST, SLOW, SLOW, FAST, SLOW, SLOW, SLOW, SLOW, FAST, FAST},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        // 6, 7, 8 and 9 are the fastest: lower numbers to the roles in the
+        // table's order (2, 5, 10, 11); the displaced take their roles.
+        {"four midfielders the fastest",
+         {0, 0, SLOW, SLOW, SLOW, SLOW, FAST, FAST, FAST, FAST, SLOWER, SLOWER},
+         {0, 1, 6, 3, 4, 7, 2, 5, 10, 11, 8, 9}},
+        {"a full-back among them keeps its role",
+         {0, 0, SLOWER, SLOW, SLOW, FAST, FAST, SLOW, FAST, SLOW, FAST, SLOWER},
+         {0, 1, 6, 3, 4, 5, 2, 7, 11, 9, 10, 8}},
+    };
+    for (const Case& c : cases) {
+        int roles[12];
+        type_roles(c.types, roles, PACE_ROLES, 4);
+        for (int r = 1; r < 12; ++r) EXPECT_EQ(roles[r], c.role_unum[r]) << c.what << ", role " << r;
+    }
+}
+
 TEST_F(TypeRoles, APlayerTakesItsRoleUnlessOneWasChosenAtStartUp)
 {
     const int types[12] = {0, 0, SLOW, SLOW, SLOW, FAST, SLOW, SLOW, FAST, SLOW, SLOWER, SLOW};
