@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+// The data folder fixed when the build was configured (the source folder
+// unless the build names another); the build system defines it.
+#ifndef DATA_DIR
+#define DATA_DIR ""
+#endif
+
 namespace {
 
 // The folder the player was started in, set once it changed folder.
@@ -39,7 +45,7 @@ void folder_of(const char* path, char* out, int size)
 
 }  // namespace
 
-bool find_data_dir(const char* given, const char* exe_dir, char* out, int size)
+bool find_data_dir(const char* given, const char* exe_dir, const char* fixed_dir, char* out, int size)
 {
     if (given != nullptr) return copy(given, out, size);
     if (has_formation(".")) return copy(".", out, size);
@@ -49,6 +55,7 @@ bool find_data_dir(const char* given, const char* exe_dir, char* out, int size)
         int n = snprintf(parent, sizeof parent, "%s/..", exe_dir);
         if (n > 0 && n < static_cast<int>(sizeof parent) && has_formation(parent)) return copy(parent, out, size);
     }
+    if (fixed_dir != nullptr && fixed_dir[0] != '\0' && has_formation(fixed_dir)) return copy(fixed_dir, out, size);
     return false;
 }
 
@@ -59,7 +66,9 @@ const char* data_dir_option(int argc, char** argv)
     opterr = 0;  // the real option scan reports unknown options later
     optind = 0;
     int c;
-    while ((c = getopt(argc, argv, "s:t:h:p:v:z:gT:d:")) != -1)
+    // The player's option letters, so that the value of another option is
+    // never taken for -d.
+    while ((c = getopt(argc, argv, "s:t:h:p:v:z:gT:d:P:")) != -1)
         if (c == 'd') dir = optarg;
     opterr = saved;
     optind = 0;
@@ -77,9 +86,14 @@ void enter_data_dir(int argc, char** argv)
     }
     const char* given = data_dir_option(argc, argv);
     char dir[4096];
-    if (!find_data_dir(given, exe_dir, dir, sizeof dir)) {
-        fprintf(stderr, "No formation files (position.conf.0 to 3) here, beside the player or above it; "
-                        "name their folder with -d\n");
+    if (!find_data_dir(given, exe_dir, DATA_DIR, dir, sizeof dir)) {
+        if (DATA_DIR[0] != '\0')
+            fprintf(stderr, "No formation files (position.conf.0 to 3) here, beside the player or above it, "
+                            "nor in %s; name their folder with -d\n",
+                    DATA_DIR);
+        else
+            fprintf(stderr, "No formation files (position.conf.0 to 3) here, beside the player or above it; "
+                            "name their folder with -d\n");
         return;
     }
     if (strcmp(dir, ".") == 0) return;

@@ -64,8 +64,8 @@ constexpr double TACKLE_GAIN_WEIGHT = 0.1;
 // No tackle leaves the ball to come to rest in front of our goal.
 constexpr double OWN_GOAL_ZONE_X = -36.0;
 constexpr double OWN_GOAL_ZONE_Y = 20.0;
-// An opponent this many cycles behind the first of ours counts as beaten
-// to the ball; a first of ours later than that guards where they take it.
+// A presser goes on pressing until it gets to a free ball this many cycles
+// before any opponent.
 constexpr int RACE_SLACK = 1;
 
 Vector unit(const Vector& v)
@@ -95,6 +95,10 @@ double MyAgent::afford(double power, bool urgent)
 void MyAgent::update_modern()
 {
     duty = choose_duty(intercept, world, duty);
+    // Who played the ball last, as far as the agent sees it: the keeper may
+    // not catch a ball a team-mate played to it.
+    if (intercept.owner == InterceptTable::THEM) mate_played_last = false;
+    if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0) mate_played_last = true;
     // The taker of an own restart may not play the ball again yet.
     if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
     their_line = their_offside_line(world);
@@ -146,10 +150,13 @@ bool MyAgent::modern_kick_play()
 bool MyAgent::intercept_play()
 {
     if (contest_play()) return true;
-    // They get there first: be goal-side of where they take it, ready to
-    // press, rather than a step behind the ball.
-    if (!goalie && intercept.opp_best + RACE_SLACK < intercept.self_cycle)
-        return press_play();
+    // Only a ball the agent gets strictly first is raced for; one an
+    // opponent gets as soon is theirs: be on the carrier's way, ready to
+    // press, rather than a step behind the ball. Once pressing, the agent
+    // keeps on while it is no more than RACE_SLACK cycles sooner.
+    blocking = !goalie && intercept.opp_best < INTERCEPT_NEVER &&
+               intercept.opp_best <= intercept.self_cycle + (blocking ? RACE_SLACK : 0);
+    if (blocking) return press_play();
     return run_to(intercept.self_point(), afford(sp->maxpower, true), intercept.self_cycle);
 }
 
@@ -264,11 +271,13 @@ bool MyAgent::shape_play()
 bool MyAgent::modern_goalie()
 {
     const Vector& b = world.ball.pos;
-    if (is_catchable()) {
+    if (is_catchable() && !mate_played_last) {
         effector.set(CMD_CATCH, normalize_angle(vec_dir(b - my_pos) - world.self.angle_body), 0);
         return booked("goalie_catch", true);
     }
     if (is_kickable()) return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
+    // A team-mate's ball: kicked, not caught, which takes kicking reach.
+    if (is_catchable()) return booked("goalie_to_kick", run_to(b + ball_vel, afford(sp->maxpower, true), 1));
     if (booked("goalie_come_out", keeper_come_out())) return true;
     Vector g = goalie_spot(b);
     double d = vec_length(g - my_pos);

@@ -148,6 +148,11 @@ public:
     double back_line = -20;
     double their_line = 0;
     int mark_target = -1;
+    // Set while the first of ours to a free ball presses the opponent who
+    // gets there as soon, rather than racing it.
+    bool blocking = false;
+    // Set while a team-mate was the last to have the ball within reach.
+    bool mate_played_last = false;
 
     // Fills the facts above once a cycle, before the chain reads them.
     void update_modern();

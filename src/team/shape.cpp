@@ -18,7 +18,7 @@ double clamp(double v, double lo, double hi) { return std::max(lo, std::min(v, h
 // with the ball at ours.
 constexpr double LINE_SLOPE = 0.55;
 constexpr double LINE_AT_CENTRE = -20.0;
-constexpr double LINE_DEEPEST = -44.0;
+constexpr double LINE_DEEPEST = -47.0;
 constexpr double LINE_HIGHEST = -3.0;
 // The line stays this far goal-side of the ball and of a covered attacker.
 constexpr double BEHIND_BALL = 3.0;
@@ -83,11 +83,11 @@ double post_margin(const Vector& k, const Vector& ball, const Vector& post)
     double len = vec_length(line);
     if (len <= 0) return 0;
     Vector u = line / len;
+    // The shot's point nearest the keeper, no further than the post itself.
     Vector rel = k - ball;
-    double along = rel.x * u.x + rel.y * u.y;
-    double across = std::fabs(rel.x * u.y - rel.y * u.x);
-    if (along < 0) along = 0;
-    return sp->catchable_area_l + keeper_run(shot_cycles(along)) - across;
+    double along = std::max(0.0, std::min(len, rel.x * u.x + rel.y * u.y));
+    double off = vec_length(k - (ball + u * along));
+    return sp->catchable_area_l + keeper_run(shot_cycles(along)) - off;
 }
 
 }  // namespace
@@ -134,7 +134,9 @@ Vector goalie_spot(const Vector& ball)
     // Never so far out that a dribble goes round it: a share of the way to
     // the ball. A far ball lets the keeper stand out as a sweeper, for the
     // through ball behind the back four.
-    double most_out = std::max(MIN_KEEPER_OUT, std::min(MAX_KEEPER_OUT, dist * OUT_SHARE));
+    // For a ball out wide the near post lies half a goal's width along that
+    // line: the keeper may go so far.
+    double most_out = std::max(sp->goal_width * 0.5, std::min(MAX_KEEPER_OUT, dist * OUT_SHARE));
     double sweep = std::max(MIN_KEEPER_OUT, std::min(MAX_KEEPER_OUT, (dist - SWEEP_FROM) * SWEEP_SHARE));
     // Of the places out from the goal where a shot at either post is within
     // reach, the nearest to the sweeper's depth; where none is, the place

@@ -281,6 +281,22 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
         ASSERT_NE(a.booked_by, nullptr) << c.what;
         EXPECT_STREQ(a.booked_by, c.booked) << c.what;
     }
+    // A ball a team-mate played last is not caught, which the referee would
+    // punish as a back pass: the keeper goes to kick it.
+    start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+    a.world.play_mode = PM_PlayOn;
+    a.world.self.pos = Vector(-50, 0);
+    place(a.world.teammates[0], Vector(-44, 1));
+    a.world.teammates[0].unum = 4;
+    place_ball(Vector(-43.5, 1));
+    decide();
+    a.world.teammates[0].pos = Vector(-42, 1);
+    place_ball(Vector(-49.2, 0.5));  // within kicking reach: cleared
+    decide();
+    EXPECT_STREQ(a.booked_by, "goalie_clear");
+    place_ball(Vector(-48.9, 0.3));  // within catching reach only
+    decide();
+    EXPECT_STREQ(a.booked_by, "goalie_to_kick");
 }
 
 TEST(Shape, TheBackLineFollowsTheBallAndCoversAnAttackerBehindIt)
@@ -294,8 +310,8 @@ TEST(Shape, TheBackLineFollowsTheBallAndCoversAnAttackerBehindIt)
         {0, -30, false, -20},     // the middle: holds, leaving the attacker offside
         {0, -30, true, -33},      // their ball free to play: goal-side of him
         {-20, -10, true, -31},    // an attacker in front changes nothing
-        {-30, -45, true, -44},    // never deeper than the goal area's edge
-        {-48, -40, false, -44},
+        {-30, -45, true, -47},    // never deeper than the goal area's edge
+        {-48, -40, false, -47},
         {-38, -30, false, -41},   // three metres goal-side of the ball
     };
     for (const Case& c : cases)
@@ -316,9 +332,10 @@ TEST(Shape, GoalkeeperStandsOnTheLineToTheBallAndCoversBothPosts)
         {{0, 0}, 6, 9},
         {{-10, 30}, 6, 9},
         {{-36, 0}, 1, 2},     // a shot from the area's edge: near the line
-        {{-45, 0}, 1.5, 3},
-        {{-45, 15}, 1, 1.5},  // from the side: at the near post's half
-        {{-52, 10}, 1, 1.5},  // beside the goal
+        {{-45, 0}, 4, 7},     // from close in front: out, to narrow the angle
+        {{-45, 15}, 2, 3.5},  // from the side: towards the near post
+        {{-50, 14}, 4, 5.5},  // from the goal line: at the near post
+        {{-52, 10}, 4.5, 6},  // beside the goal
     };
     for (const Case& c : cases) {
         Vector k = goalie_spot(c.ball);
