@@ -95,6 +95,7 @@ double MyAgent::afford(double power, bool urgent)
 void MyAgent::update_modern()
 {
     duty = choose_duty(intercept, world, duty);
+    if (duty != Duty::Intercept) blocking = false;
     // Who played the ball last, as far as the agent sees it: the keeper may
     // not catch a ball a team-mate played to it.
     if (intercept.owner == InterceptTable::THEM) mate_played_last = false;
@@ -204,10 +205,10 @@ bool MyAgent::contest_play()
     }
     // Up to the ball's side, no further: a tackle reaches it from there.
     double gap = d - CONTEST_STOP;
-    effector.set(CMD_DASH, gap > 0 ? afford(std::fmin(sp->maxpower, gap / sp->dash_power_rate), true) : 0, 0);
+    double rate = sp->dash_power_rate * world.effort;
+    effector.set(CMD_DASH, gap > 0 && rate > 0 ? afford(std::fmin(sp->maxpower, gap / rate), true) : 0, 0);
     return true;
 }
-
 
 bool MyAgent::cover_play()
 {

@@ -132,10 +132,9 @@ Vector goalie_spot(const Vector& ball)
     if (u.x < 0.1) u = Vector(0.1, u.y > 0 ? 1 : -1) / vec_length(Vector(0.1, 1));
     const Vector post_l(GOAL_X, -sp->goal_width * 0.5), post_r(GOAL_X, sp->goal_width * 0.5);
     // Never so far out that a dribble goes round it: a share of the way to
-    // the ball. A far ball lets the keeper stand out as a sweeper, for the
-    // through ball behind the back four.
-    // For a ball out wide the near post lies half a goal's width along that
-    // line: the keeper may go so far.
+    // the ball, or half the goal's width, where the near post lies for a
+    // ball out wide. A far ball lets the keeper stand out as a sweeper, for
+    // the through ball behind the back four.
     double most_out = std::max(sp->goal_width * 0.5, std::min(MAX_KEEPER_OUT, dist * OUT_SHARE));
     double sweep = std::max(MIN_KEEPER_OUT, std::min(MAX_KEEPER_OUT, (dist - SWEEP_FROM) * SWEEP_SHARE));
     // Of the places out from the goal where a shot at either post is within
