@@ -49,6 +49,8 @@ constexpr double PRESSED_DIST = 2.5;
 constexpr int KEEPER_LEAD = 1;
 constexpr double KEEPER_BEYOND_AREA = 3.0;
 constexpr int KEEPER_CONTEST = 1;
+// A ball crossing the goal line this far beside a post still counts as a shot.
+constexpr double SHOT_WIDE = 1.0;
 // A tackle holds the body for tackle_cycles, got or missed: only a likely
 // one pays, a little less likely near our goal, where the carrier would
 // shoot next.
@@ -280,6 +282,7 @@ bool MyAgent::modern_goalie()
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
     if (is_catchable()) return booked("goalie_to_kick", run_to(b + ball_vel, afford(sp->maxpower, true), 1));
     if (booked("goalie_come_out", keeper_come_out())) return true;
+    if (booked("goalie_block", keeper_block())) return true;
     Vector g = goalie_spot(b);
     double d = vec_length(g - my_pos);
     if (d < AT_PLACE * 0.5) return booked("face_ball", look_ball());
@@ -300,6 +303,23 @@ bool MyAgent::keeper_come_out()
     bool contest = in_area && intercept.self_cycle <= intercept.opp_best + KEEPER_CONTEST;
     if (!first && !contest) return false;
     return run_to(p, afford(sp->maxpower, true), intercept.self_cycle);
+}
+
+bool MyAgent::keeper_block()
+{
+    // A shot the keeper reaches nowhere on its way: still the best it can
+    // do is to get across to the point of the way nearest to it, where a
+    // slower or deflected ball, or the catch's reach, may yet stop it.
+    const InterceptTable& t = intercept;
+    if (t.path_len < 2 || t.self_cycle < INTERCEPT_NEVER) return false;
+    Vector last = t.path[t.path_len - 1], next = last + (last - t.path[t.path_len - 2]);
+    if (!(next.x < -52.5 && last.x - next.x > 0)) return false;
+    double y = last.y + (next.y - last.y) * (last.x + 52.5) / (last.x - next.x);
+    if (std::fabs(y) > sp->goal_width * 0.5 + SHOT_WIDE) return false;
+    int best = 0;
+    for (int i = 1; i < t.path_len; ++i)
+        if (dist2(t.path[i], my_pos) < dist2(t.path[best], my_pos)) best = i;
+    return run_to(t.path[best], afford(sp->maxpower, true), best);
 }
 
 bool MyAgent::tackle_play()

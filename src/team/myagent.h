@@ -163,6 +163,9 @@ public:
     bool modern_kick_play();
     // The goalkeeper's run to a ball it reaches first in or near its area.
     bool keeper_come_out();
+    // Across to a shot's way, where the ball heads into the goal out of the
+    // keeper's reach.
+    bool keeper_block();
     // A tackle where it wins the ball from an opponent who has it, or is
     // about to, with a high chance.
     bool tackle_play();

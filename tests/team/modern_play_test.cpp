@@ -281,6 +281,15 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
         ASSERT_NE(a.booked_by, nullptr) << c.what;
         EXPECT_STREQ(a.booked_by, c.booked) << c.what;
     }
+    // A shot at the near post the keeper, caught at the far one, reaches
+    // nowhere: it still gets across to the shot's way.
+    start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+    a.world.play_mode = PM_PlayOn;
+    a.world.self.pos = Vector(-50, 5);
+    place_ball(Vector(-44, -8), Vector(-2.45, 0.87));
+    place(a.world.opponents[0], Vector(-43, -9));
+    decide();
+    EXPECT_STREQ(a.booked_by, "goalie_block");
     // A ball a team-mate played last is not caught, which the referee would
     // punish as a back pass: the keeper goes to kick it.
     start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
