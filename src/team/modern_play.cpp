@@ -89,8 +89,12 @@ double MyAgent::afford(double power, bool urgent)
     // What the half's remaining capacity pays for per cycle.
     int half = sp->half_time;
     int end = world.time < half ? half : world.time < 2 * half ? 2 * half : world.time + half;
-    double per = world.stamina_capacity / std::fmax(1.0, end - world.time);
-    // Urgent runs are few: they may spend a few times that.
+    double left = std::fmax(1.0, end - world.time);
+    double per = world.stamina_capacity / left;
+    // Ahead of an even spending over the half, the body runs as it likes.
+    if (sp->stamina_capacity > 0 && world.stamina_capacity >= sp->stamina_capacity * left / half) return p;
+    // Behind it, a walk spends at most 1.5 times what the rest pays for per
+    // cycle; urgent runs are few, and may spend a few times that.
     return std::fmin(p, urgent ? std::fmax(3 * per, per + 50) : std::fmax(1.5 * per, 10.0));
 }
 

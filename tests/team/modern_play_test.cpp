@@ -85,7 +85,10 @@ TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
         {8000, 4350, 2900, true, 100},    // and an urgent run in full
         {8000, 1000, 2900, true, 60},     // 10 a cycle left: an urgent run at 10 + 50
         {8000, 1000, 5900, false, 15},    // the second half counts to its own end
+        {8000, 100000, 1000, false, 100}, // ahead of even spending: no limit
+        {8000, 80000, 1000, false, 60},   // behind it: 40 a cycle left, a walk at 60
     };
+    sp->stamina_capacity = 130600;
     for (const Case& c : cases) {
         a.world.stamina = c.stamina;
         a.world.recovery = 1;
@@ -93,6 +96,7 @@ TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
         a.world.time = c.time;
         EXPECT_NEAR(a.afford(100, c.urgent), c.power, 1e-9) << c.stamina << " " << c.capacity << " " << c.time;
     }
+    sp->stamina_capacity = -1;
 }
 
 TEST_F(ModernPlay, DutyFromTheInterceptionTable)
