@@ -11,6 +11,19 @@
 
 namespace {
 
+// Modes in which the server leaves the ball where it is, whatever touches it.
+bool ball_held_by_referee(int mode)
+{
+    switch (mode) {
+    case PM_BeforeKickOff:
+    case PM_Goal_L:
+    case PM_Goal_R:
+    case PM_Offside_L:
+    case PM_Offside_R: return true;
+    default: return false;
+    }
+}
+
 // Widens the velocity box on each side by rand times the longer of the two
 // corner vectors on that side (the server's noise grows with the speed).
 void widen_by_noise(Vector& vel, Vector& vel_err, double rand)
@@ -386,16 +399,7 @@ void WorldModel::comm()
 
 void WorldModel::kick(double power, double dir)
 {
-    switch (play_mode) {
-    case PM_BeforeKickOff:
-    case PM_Goal_L:
-    case PM_Goal_R:
-    case PM_Offside_L:
-    case PM_Offside_R:
-        return;
-    default:
-        break;
-    }
+    if (ball_held_by_referee(play_mode)) return;
     if (!ball.known_pos()) return;
     Vector d = ball.pos - self.pos;
     if (vec_length(d) > sp->kickable_area) return;
@@ -493,17 +497,7 @@ void WorldModel::tackle(double dir, bool foul)
     // Held from now on, whether the ball is got or not (a foul that gets it
     // is not held; the next body sense says so).
     tackle_expires = sp->tackle_cycles;
-    switch (play_mode) {
-    case PM_BeforeKickOff:
-    case PM_TimeOver:
-    case PM_Goal_L:
-    case PM_Goal_R:
-    case PM_Offside_L:
-    case PM_Offside_R:
-        return;
-    default:
-        break;
-    }
+    if (ball_held_by_referee(play_mode) || play_mode == PM_TimeOver) return;
     if (!ball.known_pos() || !self.known_pos() || self.angle_body == UNKNOWN_ANGLE) return;
     // Where the estimates leave any chance to get the ball, the push may
     // come or not: the box takes in no push and the whole push with its
