@@ -42,22 +42,6 @@ constexpr useconds_t DECISION_DELAY_US = 60000;
 const char* const OPTIONS = "s:t:h:p:v:z:gT:d:P:";
 const char DEFAULT_CONFIG[] = "server.conf";
 
-long long now_ms()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// A whole decimal number within [lo, hi] that is all of text.
-bool whole_number(const char* text, long lo, long hi, int* out)
-{
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
 
 // The referee's play-mode words.
 struct PlayModeEntry {
@@ -169,6 +153,23 @@ bool read_foul(const char* values, int* charged, Card* card)
 }
 
 }  // namespace
+
+long long now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A whole decimal number within [lo, hi] that is all of text.
+bool whole_number(const char* text, long lo, long hi, int* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < lo || v > hi) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
 
 int play_mode_of(const char* word, int* score_l, int* score_r)
 {

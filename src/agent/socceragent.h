@@ -154,6 +154,10 @@ public:
 // Maps a referee play-mode word to its value; a goal word sets *score_l or
 // *score_r. Unknown words are echoed on standard output.
 int play_mode_of(const char* word, int* score_l, int* score_r);
+// Milliseconds of a steady clock.
+long long now_ms();
+// A whole decimal number within [lo, hi] that is all of text.
+bool whole_number(const char* text, long lo, long hi, int* out);
 
 extern SoccerAgent* sagent;
 extern pthread_mutex_t m_mutex;

@@ -59,6 +59,7 @@ const UsableRange USABLE[] = {
     {"minmoment", &ServerParam::minmoment, -360, 1e-9},
     {"effort_min", &ServerParam::effort_min, 1e-3, 1.000001},
     {"visible_angle", &ServerParam::visible_angle, 1e-3, 360.000001},
+    {"back_dash_rate", &ServerParam::back_dash_rate, 1e-3, 1.000001},
     {"tackle_dist", &ServerParam::tackle_dist, 0, 100},
     {"tackle_back_dist", &ServerParam::tackle_back_dist, 0, 100},
     {"tackle_width", &ServerParam::tackle_width, 1e-3, 100},
@@ -222,6 +223,7 @@ void ServerParam::set_defaults()
     stamina_capacity = -1;
     extra_stamina = 0;
     effort_max = 1.0;
+    back_dash_rate = 0.7;
     tackle_dist = 2.0;
     tackle_back_dist = 0.0;
     tackle_width = 1.25;
@@ -401,6 +403,7 @@ void ServerParam::fill_table(option_t* out, int size, bool from_server)
         {"wind_dir", &wind_dir, PK_DOUBLE},
         {"stamina_capacity", &stamina_capacity, PK_DOUBLE},
         {"extra_stamina", &extra_stamina, PK_DOUBLE},
+        {"back_dash_rate", &back_dash_rate, PK_DOUBLE},
         {"tackle_dist", &tackle_dist, PK_DOUBLE},
         {"tackle_back_dist", &tackle_back_dist, PK_DOUBLE},
         {"tackle_width", &tackle_width, PK_DOUBLE},

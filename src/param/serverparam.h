@@ -123,6 +123,7 @@ public:
     double stamina_capacity;  // stamina a half can recover; negative: no limit
     double extra_stamina;     // stamina a dash may overdraw
     double effort_max;        // effort of a rested body
+    double back_dash_rate;    // share of a backward dash's power that moves the body
 
     // The tackle and its foul rules (skills/tackle.cpp has the formulas).
     double tackle_dist;             // reach in front of the body
