@@ -6,7 +6,8 @@
 # Our team plays itself, or with -a the team that OTHER_START starts: any
 # script that takes -h HOST -p PORT -t TEAM (words after the script's path
 # are passed on before those three). SIDE (l or r, default l) is the side our
-# team plays on. A half lasts SECONDS_PER_HALF simulated seconds (ten cycles
+# team plays on. Every side of ours plays with its online coach, on the
+# server's online-coach port (start.sh -c). A half lasts SECONDS_PER_HALF simulated seconds (ten cycles
 # a second; 300, the default, is a full-length half). The server gets free
 # loopback ports, runs in auto mode and writes its game and text logs to
 # LOG_DIR (a fresh temporary folder by default). Prints the final score and
@@ -176,7 +177,8 @@ server_pid=$!
 start_team() {
     local team_side=$1 name=$2
     if [ "$team_side" = "$side" ] || [ ${#other_cmd[@]} -eq 0 ]; then
-        in_group "$root/start.sh" -h 127.0.0.1 -p "$port" -t "$name" >"$out/$team_side.out" 2>"$out/$team_side.err" &
+        in_group "$root/start.sh" -h 127.0.0.1 -p "$port" -t "$name" -c "$olcoach_port" \
+            >"$out/$team_side.out" 2>"$out/$team_side.err" &
     else
         # Our binary is no business of the other team's script.
         in_group env -u PLAYER_BIN "${other_cmd[@]}" -h 127.0.0.1 -p "$port" -t "$name" \
