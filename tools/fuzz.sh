@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (visual, body-sense, aural, init reply, parameter
-# file, formation file, and any other tests/fuzz/fuzz_*.cpp) under
+# file, formation file, the coach's intake, and any other tests/fuzz/fuzz_*.cpp) under
 # AddressSanitizer and UndefinedBehaviorSanitizer for SECONDS each. Each target first replays its kept crash inputs
 # (tests/fuzz/regressions/<target>/) and then fuzzes from its seed inputs
 # (tests/fuzz/corpus/<target>/). A new crashing input is copied into
@@ -18,7 +18,7 @@ seconds=$1
 build=${2:-build-fuzz}
 case $seconds in '' | *[!0-9]* | 0) echo "fuzz.sh: SECONDS must be a positive whole number" >&2; exit 2 ;; esac
 
-targets=(fuzz_see fuzz_sensebody fuzz_hear fuzz_init fuzz_paramfile fuzz_formation)
+targets=(fuzz_see fuzz_sensebody fuzz_hear fuzz_init fuzz_paramfile fuzz_formation fuzz_coach)
 missing=false
 for t in "${targets[@]}"; do [ -x "$build/tests/fuzz/$t" ] || missing=true; done
 if $missing; then
