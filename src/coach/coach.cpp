@@ -14,8 +14,10 @@
 namespace {
 
 // The handshake: the players may not have reached the server yet, so a
-// server that knows no such team is asked again, for this long.
+// server that knows no such team is asked again, for this long; one that
+// does not answer at all is given up sooner, as the players do.
 constexpr long long INIT_WINDOW_MS = 10000;
+constexpr long long INIT_SILENCE_MS = 3000;
 constexpr long long INIT_RESEND_MS = 500;
 // A server silent for this long has ended the match.
 constexpr int SILENCE_MS = 10000;
@@ -82,12 +84,15 @@ bool CoachAgent::connect()
     char reason[128] = "no reply";
     long long start = now_ms();
     long long next_send = start;
+    bool answered = false;
     for (long long now = start; now < start + INIT_WINDOW_MS; now = now_ms()) {
+        if (!answered && now >= start + INIT_SILENCE_MS) break;
         if (now >= next_send) {
             net.send_message(command);
             next_send = now + INIT_RESEND_MS;
         }
         if (!net.receive_message_timed(buf, sizeof buf, static_cast<int>(next_send - now))) continue;
+        answered = true;
         CoachWorld::Kind k = world.take(buf);
         if (k == CoachWorld::M_INIT) {
             net.send_message("(eye on)");

@@ -12,10 +12,12 @@
 
 namespace {
 
-void start_team(ChildProcess& script, const ScriptedPeer& peer)
+// The team against peer, its coach against coach_peer (when given).
+void start_team(ChildProcess& script, const ScriptedPeer& peer, const ScriptedPeer* coach_peer = nullptr)
 {
-    ASSERT_TRUE(script.start(REPO_DIR "/start.sh", {"-h", "127.0.0.1", "-p", std::to_string(peer.port()), "-t", "e2e"},
-                             {std::string("PLAYER_BIN=") + PLAYER_BIN}));
+    std::vector<std::string> args = {"-h", "127.0.0.1", "-p", std::to_string(peer.port()), "-t", "e2e"};
+    if (coach_peer != nullptr) args.insert(args.end(), {"-c", std::to_string(coach_peer->port())});
+    ASSERT_TRUE(script.start(REPO_DIR "/start.sh", args, {std::string("PLAYER_BIN=") + PLAYER_BIN}));
 }
 
 // Answers eleven inits in arrival order with uniform numbers 1 to 11.
@@ -37,21 +39,27 @@ TEST(StartScript, StartsElevenPlayersAndReturnsWhenAllHaveEnded)
     ChildProcess script;
     start_team(script, peer);
     answer_eleven(peer);
-    // The server stays silent: every player ends after its wait.
+    // The server stays silent: every player ends after its wait, and the
+    // coach, whom no server answers on the port above, gives up.
     ASSERT_TRUE(script.wait(8000));
     EXPECT_EQ(script.exit_code(), 0);
     std::string err = script.err();
     for (int unum = 1; unum <= 11; ++unum)
         EXPECT_NE(err.find("Bye ... player " + std::to_string(unum) + "\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Coach cannot connect: no reply\n"), std::string::npos) << err;
 }
 
-TEST(StartScript, TerminatingTheScriptStopsEveryPlayer)
+TEST(StartScript, TerminatingTheScriptStopsEveryPlayerAndTheCoach)
 {
     ScriptedPeer peer;
+    ScriptedPeer coach_peer;
     ChildProcess script;
-    start_team(script, peer);
+    start_team(script, peer, &coach_peer);
     answer_eleven(peer);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The coach comes after the players, to the port it was given.
+    ASSERT_TRUE(coach_peer.answer_init("(init l ok)", 3000));
+    EXPECT_EQ(coach_peer.received("(init ")[0].text, "(init e2e (version 14))");
+    ASSERT_TRUE(coach_peer.wait_for("(eye on)", 1, 2000));
     script.signal(SIGTERM);
     ASSERT_TRUE(script.wait(2000));
     EXPECT_NE(script.exit_code(), 0);
@@ -63,6 +71,12 @@ TEST(StartScript, TerminatingTheScriptStopsEveryPlayer)
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_TRUE(peer.received("(turn").empty());
     EXPECT_EQ(script.err().find("Bye"), std::string::npos);
+    // Nor a coach to ask for its view.
+    size_t before = coach_peer.received().size();
+    coach_peer.send("(see_global 0 ((b) 0 0 0 0))");
+    coach_peer.send("(hear 0 referee time_over)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(coach_peer.received().size(), before) << "the coach still answers";
 }
 
 }  // namespace
