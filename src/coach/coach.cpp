@@ -24,10 +24,11 @@ constexpr int SILENCE_MS = 10000;
 // Views with the same own players on the field after which the types are
 // given to those there, in case the team is not full.
 constexpr int VIEWS_TO_WAIT = 30;
-// A substitute is sent for a player whose capacity is below this share of a
-// half's, who would run it dry before the half ends, and only with enough of
-// the half left for a fresh body to matter.
-constexpr double NEARLY_SPENT = 0.15;
+// A substitute is sent for a player whose capacity left would pay, over the
+// rest of the half, less than this share of what it spent a cycle so far
+// (at most its full recovery), once it has been watched long enough to
+// tell, and only with enough of the half left for a fresh body to matter.
+constexpr double SHORT_SHARE = 0.8;
 constexpr int MIN_CYCLES_LEFT = 300;
 constexpr int MIN_CYCLES_SEEN = 300;
 
@@ -237,7 +238,9 @@ bool CoachAgent::assign_types()
 
 int CoachAgent::most_tired() const
 {
-    if (sp->stamina_capacity <= 0 || sp->half_time <= 0) return 0;
+    // At the break between the halves every capacity is about to be
+    // restored: nobody needs a substitute.
+    if (sp->stamina_capacity <= 0 || sp->half_time <= 0 || world.time % sp->half_time == 0) return 0;
     int half_end = world.time < sp->half_time ? sp->half_time : 2 * sp->half_time;
     int left = half_end - world.time;
     if (left < MIN_CYCLES_LEFT) return 0;
@@ -246,9 +249,9 @@ int CoachAgent::most_tired() const
     for (int u = 1; u <= 11; ++u) {
         const StaminaEstimate& e = stamina[u];
         if (!world.ours[u].on_field || e.capacity < 0 || e.cycles < MIN_CYCLES_SEEN) continue;
-        if (e.capacity >= NEARLY_SPENT * sp->stamina_capacity) continue;
-        double need = e.spent_capacity / e.cycles * left;
-        double shortfall = need - e.capacity;
+        double need = std::min(e.spent_capacity / e.cycles, type_of(u).stamina_inc_max);
+        if (e.capacity >= SHORT_SHARE * need * left) continue;
+        double shortfall = need * left - e.capacity;
         if (shortfall > worst_short) worst = u, worst_short = shortfall;
     }
     return worst;

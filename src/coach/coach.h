@@ -9,7 +9,7 @@
 // The team's online coach: before the first kick-off it gives every role
 // the type it needs from the server's pool; in play it watches each
 // player's stamina in the global view and, at a stoppage, replaces a player
-// who would run its capacity dry before the half ends by a fresh type.
+// whose capacity would not last the half at its spending by a fresh type.
 class CoachAgent {
 public:
     const char* host = "localhost";

@@ -3,6 +3,7 @@
 #include "coach/coach.h"
 
 #include <string>
+#include <vector>
 
 #include "coach/type_choice.h"
 #include "coach_fixture.h"
@@ -123,21 +124,58 @@ TEST_F(CoachDecisions, NoSubstitutionWithoutSubstitutesLeftTooLateInTheHalfOrWhe
         const char* what;
         int subs_done;
         int time;
+        const char* call;
         const char* answer;  // the server's answer to the command, or null
         int pending_after;
     } cases[] = {
-        {"none left", 3, 401, nullptr, 0},
-        {"the half ends within 300 cycles", 0, 2800, nullptr, 0},
-        {"refused by the server", 0, 401, "(warning cannot_sub_while_playon)", 0},
-        {"sent", 0, 401, nullptr, 7},
+        {"none left", 3, 401, "free_kick_l", nullptr, 0},
+        {"the half ends within 300 cycles", 0, 2800, "free_kick_l", nullptr, 0},
+        {"the break between the halves restores every capacity", 0, 3000, "half_time", nullptr, 0},
+        {"refused by the server", 0, 401, "free_kick_l", "(warning cannot_sub_while_playon)", 0},
+        {"sent", 0, 401, "free_kick_l", nullptr, 7},
     };
     for (const Case& c : cases) {
         coach.subs_done = c.subs_done;
         coach.pending_unum = 0;
-        referee(c.time, "free_kick_l");
+        referee(c.time, c.call);
         view(c.time, 11, 7, vx);
         if (c.answer != nullptr) coach.take(c.answer);
         EXPECT_EQ(coach.pending_unum, c.pending_after) << c.what;
+    }
+}
+
+TEST_F(CoachDecisions, TheOneWhoseCapacityWouldNotLastTheHalfAtItsSpendingNeedsASubstitute)
+{
+    view(1000);
+    // 2000 cycles of the half left; the recovery of the default type, 45 a
+    // cycle, bounds what a player can spend.
+    struct Player {
+        int unum;
+        double capacity, spent_a_cycle;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Player> players;
+        int needs;
+    } cases[] = {
+        {"spending evenly: lasts", {{7, 80000, 40}}, 0},
+        {"a fifth short: lasts", {{7, 64500, 40}}, 0},
+        {"behind: short", {{7, 50000, 40}}, 7},
+        {"spending more than it can recover counts as recovering", {{7, 80000, 60}}, 0},
+        {"the one short by most", {{7, 50000, 40}, {4, 30000, 30}, {9, 40000, 44}}, 9},
+    };
+    for (const Case& c : cases) {
+        for (int u = 1; u <= 11; ++u) {
+            rest(coach.stamina[u], *player_types.find(0));
+            coach.stamina[u].cycles = 1000;
+            coach.stamina[u].spent_capacity = 40000;
+            coach.stamina[u].capacity = 90000;
+        }
+        for (const Player& p : c.players) {
+            coach.stamina[p.unum].capacity = p.capacity;
+            coach.stamina[p.unum].spent_capacity = p.spent_a_cycle * 1000;
+        }
+        EXPECT_EQ(coach.most_tired(), c.needs) << c.what;
     }
 }
 
