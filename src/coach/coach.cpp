@@ -31,6 +31,9 @@ constexpr int VIEWS_TO_WAIT = 30;
 constexpr double SHORT_SHARE = 0.8;
 constexpr int MIN_CYCLES_LEFT = 300;
 constexpr int MIN_CYCLES_SEEN = 300;
+// Substitutes left over late in the match would go to waste: then a player
+// who cannot recover fully for the rest of the match gets one.
+constexpr int LATE_CYCLES = 1000;
 
 bool is_pace_role(int r) { return role_need(r) == RoleNeed::Pace; }
 
@@ -244,13 +247,15 @@ int CoachAgent::most_tired() const
     int half_end = world.time < sp->half_time ? sp->half_time : 2 * sp->half_time;
     int left = half_end - world.time;
     if (left < MIN_CYCLES_LEFT) return 0;
+    bool late = world.time >= 2 * sp->half_time - LATE_CYCLES;
     int worst = 0;
     double worst_short = 0;
     for (int u = 1; u <= 11; ++u) {
         const StaminaEstimate& e = stamina[u];
         if (!world.ours[u].on_field || e.capacity < 0 || e.cycles < MIN_CYCLES_SEEN) continue;
-        double need = std::min(e.spent_capacity / e.cycles, type_of(u).stamina_inc_max);
-        if (e.capacity >= SHORT_SHARE * need * left) continue;
+        double full = type_of(u).stamina_inc_max;
+        double need = late ? full : std::min(e.spent_capacity / e.cycles, full);
+        if (e.capacity >= (late ? 1.0 : SHORT_SHARE) * need * left) continue;
         double shortfall = need * left - e.capacity;
         if (shortfall > worst_short) worst = u, worst_short = shortfall;
     }

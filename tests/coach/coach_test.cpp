@@ -146,25 +146,30 @@ TEST_F(CoachDecisions, NoSubstitutionWithoutSubstitutesLeftTooLateInTheHalfOrWhe
 
 TEST_F(CoachDecisions, TheOneWhoseCapacityWouldNotLastTheHalfAtItsSpendingNeedsASubstitute)
 {
-    view(1000);
-    // 2000 cycles of the half left; the recovery of the default type, 45 a
-    // cycle, bounds what a player can spend.
+    // 2000 cycles of the half left at 1000 and 4000, 1000 at 5000; the
+    // recovery of the default type, 45 a cycle, bounds what a player can
+    // spend.
     struct Player {
         int unum;
         double capacity, spent_a_cycle;
     };
     struct Case {
         const char* what;
+        int time;
         std::vector<Player> players;
         int needs;
     } cases[] = {
-        {"spending evenly: lasts", {{7, 80000, 40}}, 0},
-        {"a fifth short: lasts", {{7, 64500, 40}}, 0},
-        {"behind: short", {{7, 50000, 40}}, 7},
-        {"spending more than it can recover counts as recovering", {{7, 80000, 60}}, 0},
-        {"the one short by most", {{7, 50000, 40}, {4, 30000, 30}, {9, 40000, 44}}, 9},
+        {"spending evenly: lasts", 1000, {{7, 80000, 40}}, 0},
+        {"a fifth short: lasts", 1000, {{7, 64500, 40}}, 0},
+        {"behind: short", 1000, {{7, 50000, 40}}, 7},
+        {"spending more than it can recover counts as recovering", 1000, {{7, 80000, 60}}, 0},
+        {"the one short by most", 1000, {{7, 50000, 40}, {4, 30000, 30}, {9, 40000, 44}}, 9},
+        {"spending evenly in the second half: lasts", 4000, {{7, 80000, 40}}, 0},
+        {"late in the match, one who cannot recover fully to the end", 5000, {{7, 40000, 40}, {9, 44000, 40}}, 7},
+        {"late in the match, enough to recover fully", 5000, {{7, 46000, 40}}, 0},
     };
     for (const Case& c : cases) {
+        view(c.time);
         for (int u = 1; u <= 11; ++u) {
             rest(coach.stamina[u], *player_types.find(0));
             coach.stamina[u].cycles = 1000;
