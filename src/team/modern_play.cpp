@@ -84,7 +84,8 @@ double MyAgent::afford(double power, bool urgent)
     // the rest of the half: stay above it, spending no more than a cycle
     // recovers once there.
     double floor = sp->recover_dec_thr * sp->stamina_max + sp->maxpower;
-    double p = std::fmin(power, std::fmax(0.0, world.stamina - floor) + world.recovery * sp->stamina_inc_max);
+    double spare = std::fmax(0.0, world.stamina - floor);
+    double p = std::fmin(power, spare + world.recovery * sp->stamina_inc_max);
     if (world.stamina_capacity < 0 || sp->half_time <= 0) return p;
     // What the half's remaining capacity pays for per cycle.
     int half = sp->half_time;
@@ -92,7 +93,14 @@ double MyAgent::afford(double power, bool urgent)
     double left = std::fmax(1.0, end - world.time);
     double per = world.stamina_capacity / left;
     // Ahead of an even spending over the half, the body runs as it likes.
-    if (sp->stamina_capacity > 0 && world.stamina_capacity >= sp->stamina_capacity * left / half) return p;
+    // The server draws on the capacity at the body's full recovery (45 a
+    // cycle for the default body, 40 to 52 for the others; the even share
+    // of a full half is 43.5) in every cycle its stamina is below the
+    // maximum, so the capacity of a body that has run at all falls behind
+    // within minutes. The stamina above the floor counts with it: spending
+    // evenly from here on, it pays for the last cycles of the half that the
+    // capacity falls short of.
+    if (sp->stamina_capacity > 0 && world.stamina_capacity + spare >= sp->stamina_capacity * left / half) return p;
     // Behind it, a walk spends at most 1.5 times what the rest pays for per
     // cycle; urgent runs are few, and may spend a few times that.
     return std::fmin(p, urgent ? std::fmax(3 * per, per + 50) : std::fmax(1.5 * per, 10.0));

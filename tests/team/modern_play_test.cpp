@@ -71,7 +71,8 @@ TEST_F(ModernPlay, ThePlayIsChosenOnceAtStartUp)
 TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
 {
     // Shipped parameters: stamina 8000, recovery cut below 0.3 of it (2400),
-    // 45 recovered a cycle; halves of 3000 cycles.
+    // 45 recovered a cycle; halves of 3000 cycles, a capacity of 130600 a
+    // half (43.5 a cycle). The floor is 2400 plus a dash: 2500.
     struct Case {
         double stamina, capacity;
         int time;
@@ -81,12 +82,18 @@ TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
         {8000, -1, 100, false, 100},      // no capacity told: only the stamina counts
         {2550, -1, 100, true, 95},        // 50 above the floor plus a dash, and 45 recovered
         {2400, -1, 100, true, 45},        // at the floor: what a cycle recovers
-        {8000, 4350, 2900, false, 65.25}, // 43.5 a cycle left: a walk at 1.5 times it
-        {8000, 4350, 2900, true, 100},    // and an urgent run in full
-        {8000, 1000, 2900, true, 60},     // 10 a cycle left: an urgent run at 10 + 50
-        {8000, 1000, 5900, false, 15},    // the second half counts to its own end
+        {2600, 4000, 2900, false, 60},    // behind, 40 a cycle left: a walk at 1.5 times it
+        {2600, 4000, 2900, true, 100},    // and an urgent run in full
+        {2600, 1000, 2900, true, 60},     // 10 a cycle left: an urgent run at 10 + 50
+        {2600, 1000, 5900, false, 15},    // the second half counts to its own end
         {8000, 100000, 1000, false, 100}, // ahead of even spending: no limit
-        {8000, 80000, 1000, false, 60},   // behind it: 40 a cycle left, a walk at 60
+        {8000, 80000, 1000, false, 60},   // behind it by more than the stamina: a walk at 60
+        // Recovered in full every cycle (45) since the kick-off: the capacity
+        // is 880 short of the even share, which the stamina above the floor
+        // pays for; so it is in the last 100 cycles with 1000 of capacity.
+        {7800, 103600, 600, false, 100},
+        {8000, 1000, 2900, false, 100},
+        {4000, 100000, 600, false, 62.5}, // 4480 short, 1500 above the floor: a walk at 62.5
     };
     sp->stamina_capacity = 130600;
     for (const Case& c : cases) {
