@@ -385,3 +385,42 @@ TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
     a.BallOpponentTo(b, o);
     EXPECT_LT(m + 2, o);
 }
+
+TEST_F(PlayOn, TheNewerKickOffIsAPassATeamMateGetsFirst)
+{
+    // The kick-off kicked to rest at (30, 0) ends among the other team's
+    // players; the newer play passes to a free team-mate, and kicks it up
+    // as before when none is free.
+    auto setup = [&](bool newer) {
+        start("(init l 10 play_on)");
+        a.newer_kicks = newer;
+        a.world.play_mode = PM_KickOff_L;
+        a.world.self.pos = Vector(-0.6, 0);
+        a.world.self.angle_body = 0;
+        place_ball(Vector(0, 0));
+        // The other team 9.15 m off, across the way up the middle.
+        place(a.world.opponents[0], Vector(9.5, 0));
+        place(a.world.opponents[1], Vector(9.5, 6));
+        place(a.world.opponents[2], Vector(9.5, -6));
+        place(a.world.opponents[3], Vector(16, 0));
+        place(a.world.teammates[4], Vector(-12, -10));
+        a.world.teammates[4].unum = 7;
+    };
+    setup(false);
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "restart_kick");
+
+    setup(true);
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "kick_off_pass");
+    Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+    int m, o;
+    EXPECT_EQ(a.BallTeammateTo(b, m), 4);
+    a.BallOpponentTo(b, o);
+    EXPECT_LT(m + 2, o);
+
+    setup(true);
+    a.world.teammates[4].lost();
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "restart_kick");
+}
