@@ -42,17 +42,6 @@ TEST(KickChoice, ByWhereTheBallIs)
 
 using PlayOn = AgentTest;
 
-// Whether the kick just booked sends the ball to team-mate slot `mate`
-// more than two cycles before any opponent gets to it.
-void expect_mate_gets_it_first(MyAgent& a, int mate)
-{
-    Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
-    int m, o;
-    EXPECT_EQ(a.BallTeammateTo(b, m), mate);
-    a.BallOpponentTo(b, o);
-    EXPECT_LT(m + 2, o);
-}
-
 TEST_F(PlayOn, GoalkeeperCatchesFirstAndHoldsItsGroundDeep)
 {
     start("(init l 1 play_on)", {"-g"});
@@ -390,7 +379,11 @@ TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
     setup(14);
     ASSERT_EQ(decide(), CMD_KICK);
     EXPECT_STREQ(a.booked_by, "keeper_free_kick");
-    expect_mate_gets_it_first(a, 4);
+    Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+    int m, o;
+    EXPECT_EQ(a.BallTeammateTo(b, m), 4);
+    a.BallOpponentTo(b, o);
+    EXPECT_LT(m + 2, o);
 }
 
 TEST_F(PlayOn, TheNewerKickOffIsAPassATeamMateGetsFirst)
@@ -420,7 +413,11 @@ TEST_F(PlayOn, TheNewerKickOffIsAPassATeamMateGetsFirst)
     setup(true);
     ASSERT_EQ(decide(), CMD_KICK);
     EXPECT_STREQ(a.booked_by, "kick_off_pass");
-    expect_mate_gets_it_first(a, 4);
+    Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+    int m, o;
+    EXPECT_EQ(a.BallTeammateTo(b, m), 4);
+    a.BallOpponentTo(b, o);
+    EXPECT_LT(m + 2, o);
 
     setup(true);
     a.world.teammates[4].lost();
