@@ -8,7 +8,6 @@
 namespace {
 
 bool is_before_kick_off(int mode) { return mode == PM_BeforeKickOff || mode == PM_Goal_L || mode == PM_Goal_R; }
-bool is_kick_off(int mode) { return mode == PM_KickOff_L || mode == PM_KickOff_R; }
 
 // Whether a restart mode belongs to the left team (its name ends in _L).
 bool left_restart(int mode)
@@ -116,7 +115,8 @@ bool MyAgent::own_restart_play()
 {
     // The kick-off goes forward through the middle, where the forwards
     // follow it; sent to (10, 30) it ends at the touch line, far from a shot.
-    return is_kick_off(world.play_mode) ? restart_play(Vector(30, 0), true) : restart_play(Vector(10, 30));
+    bool kick_off = world.play_mode == PM_KickOff_L || world.play_mode == PM_KickOff_R;
+    return kick_off ? restart_play(Vector(30, 0), true) : restart_play(Vector(10, 30));
 }
 
 bool MyAgent::own_restart_play2() { return restart_play(Vector(50, 5)); }
@@ -137,11 +137,6 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
             bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
             if (goalie && newer_kicks && free_kick && keeper_free_kick())
                 return booked("keeper_free_kick", true);
-            // The ball kicked to rest up the middle is mostly the other
-            // team's: the newer play keeps it with a pass a team-mate gets
-            // first, and kicks it up only when there is none.
-            if (newer_kicks && is_kick_off(world.play_mode) && SafePass(Vector(52.5, 0)))
-                return booked("kick_off_pass", true);
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
         // The taker hurries: every cycle it walks is a cycle the other
