@@ -22,10 +22,10 @@ struct RunStep {
 // point: either dashes at once, each the one of every 5 degrees off the
 // body (forwards or, where the server allows, backwards) that brings it
 // nearest the point, or one or two turns to the point first and then such
-// dashes. A run that gets there by the deadline, or no later than the
-// other, keeps the body's direction; where neither gets there by the
-// deadline, the one that ends nearer goes. Dashes are cut so as not to run
-// past the point.
+// dashes. A run that gets there by the deadline, or no more than a cycle
+// later than the other, keeps the body's direction; where neither gets there
+// by the deadline, a turn has to end clearly nearer. Dashes are cut so as
+// not to run past the point.
 RunStep plan_any_way_run(const Vector& pos, const Vector& vel, double body, const Vector& point, int deadline,
                          double arrive, double power, double effort, double stamina);
 

@@ -213,6 +213,10 @@ constexpr double DASH_DIR_STEP = 5.0;
 constexpr int MAX_RUN_TURNS = 2;
 constexpr int RUN_HORIZON = 30;
 constexpr int DASH_LOOK_AHEAD = 3;
+// A run turns first only where that gets it there this many cycles sooner,
+// or, where it gets there in neither way, this much nearer.
+constexpr int TURN_GAIN_CYCLES = 2;
+constexpr double TURN_GAIN_METRES = 0.3;
 
 struct RunBody {
     Vector pos, vel;
@@ -318,8 +322,10 @@ RunStep plan_any_way_run(const Vector& pos, const Vector& vel, double body, cons
         if (best.cycles <= deadline && best.cycles < INTERCEPT_NEVER) break;
         RunStep s;
         follow_run(start, point, k, deadline, arrive, fwd, back, effort, s);
-        bool sooner = s.cycles < best.cycles;
-        bool nearer = s.cycles == INTERCEPT_NEVER && best.cycles == INTERCEPT_NEVER && s.miss < best.miss - 0.05;
+        // A turn commits the body to a point the next view may move: it
+        // has to pay clearly.
+        bool sooner = s.cycles + TURN_GAIN_CYCLES <= best.cycles;
+        bool nearer = s.cycles == INTERCEPT_NEVER && best.cycles == INTERCEPT_NEVER && s.miss < best.miss - TURN_GAIN_METRES;
         if (sooner || nearer) best = s;
     }
     return best;

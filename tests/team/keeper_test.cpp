@@ -130,6 +130,7 @@ TEST_F(KeeperSkill, RunDashesOffTheBodyWhereATurnWouldCostTheTime)
         {"across, the other side", {0, 0}, 0, {0, -1.5}, 4, false, -90, 5},
         {"behind, near: backwards, still facing", {0, 0}, 0, {-2, 0}, 4, false, 180, 5},
         {"far across with time: a turn first pays", {0, 0}, 0, {0, 12}, 20, true, 0, 20},
+        {"back and aside, near: a turn would gain a cycle only", {0, 0}, 0, {-1.5, 1.5}, 3, false, 135, 4},
         {"running fast away from it: no turn at speed", {-0.9, 0}, 180, {0, 3}, 5, false, -120, 7},
     };
     for (const Case& c : cases) {
