@@ -1,10 +1,12 @@
 #include "agent/command.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "agent/networkinterface.h"
 #include "param/serverparam.h"
 #include "skills/tackle.h"
+#include "world/utility.h"
 #include "world/worldmodel.h"
 
 namespace {
@@ -55,8 +57,14 @@ void Effector::prepare_body(char* buf, int size)
         snprintf(buf, size, "(kick %f %f)", first_arg, second_arg);
         break;
     case CMD_DASH:
-        first_arg = held ? clamp(first_arg, sp->minpower, sp->maxpower) : wm->dash(first_arg);
-        snprintf(buf, size, "(dash %f)", first_arg);
+        // The second argument is the dash's direction off the body, whole
+        // degrees as the server steps them; older versions know none.
+        second_arg = wm->version < DASH_DIR_VERSION ? 0 : std::round(normalize_angle(second_arg));
+        first_arg = held ? clamp(first_arg, sp->minpower, sp->maxpower) : wm->dash(first_arg, second_arg);
+        if (second_arg != 0)
+            snprintf(buf, size, "(dash %f %f)", first_arg, second_arg);
+        else
+            snprintf(buf, size, "(dash %f)", first_arg);
         break;
     case CMD_TURN:
         first_arg = clamp(first_arg, sp->minmoment, sp->maxmoment);

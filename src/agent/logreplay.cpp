@@ -124,7 +124,10 @@ LogReplay::Event LogReplay::feed(char* line)
         ok = std::sscanf(text, "(kick %lf %lf)%n", &a, &b, &end) == 2 && complete(text, end, a, b);
     } else if (starts_with(text, "(dash ")) {
         type = CMD_DASH;
-        ok = std::sscanf(text, "(dash %lf)%n", &a, &end) == 1 && complete(text, end, a, b);
+        // A dash with a direction off the body, or along it.
+        ok = (std::sscanf(text, "(dash %lf %lf)%n", &a, &b, &end) == 2 ||
+              std::sscanf(text, "(dash %lf)%n", &a, &end) == 1) &&
+             complete(text, end, a, b);
     } else if (starts_with(text, "(turn ")) {
         type = CMD_TURN;
         ok = std::sscanf(text, "(turn %lf)%n", &a, &end) == 1 && complete(text, end, a, b);

@@ -20,7 +20,12 @@ void format_command(char* buf, int size, const Effector& e)
 {
     switch (e.type) {
     case CMD_KICK: snprintf(buf, size, "kick(%.2f,%.2f)", e.first_arg, e.second_arg); break;
-    case CMD_DASH: snprintf(buf, size, "dash(%.2f)", e.first_arg); break;
+    case CMD_DASH:
+        if (e.second_arg != 0)
+            snprintf(buf, size, "dash(%.2f,%.0f)", e.first_arg, e.second_arg);
+        else
+            snprintf(buf, size, "dash(%.2f)", e.first_arg);
+        break;
     case CMD_TURN: snprintf(buf, size, "turn(%.2f)", e.first_arg); break;
     case CMD_MOVE: snprintf(buf, size, "move(%.2f,%.2f)", e.first_arg, e.second_arg); break;
     case CMD_CATCH: snprintf(buf, size, "catch(%.2f)", e.first_arg); break;

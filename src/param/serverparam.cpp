@@ -60,6 +60,7 @@ const UsableRange USABLE[] = {
     {"effort_min", &ServerParam::effort_min, 1e-3, 1.000001},
     {"visible_angle", &ServerParam::visible_angle, 1e-3, 360.000001},
     {"back_dash_rate", &ServerParam::back_dash_rate, 1e-3, 1.000001},
+    {"side_dash_rate", &ServerParam::side_dash_rate, 0, 1.000001},
     {"tackle_dist", &ServerParam::tackle_dist, 0, 100},
     {"tackle_back_dist", &ServerParam::tackle_back_dist, 0, 100},
     {"tackle_width", &ServerParam::tackle_width, 1e-3, 100},
@@ -224,6 +225,7 @@ void ServerParam::set_defaults()
     extra_stamina = 0;
     effort_max = 1.0;
     back_dash_rate = 0.7;
+    side_dash_rate = 0.4;
     tackle_dist = 2.0;
     tackle_back_dist = 0.0;
     tackle_width = 1.25;
@@ -404,6 +406,7 @@ void ServerParam::fill_table(option_t* out, int size, bool from_server)
         {"stamina_capacity", &stamina_capacity, PK_DOUBLE},
         {"extra_stamina", &extra_stamina, PK_DOUBLE},
         {"back_dash_rate", &back_dash_rate, PK_DOUBLE},
+        {"side_dash_rate", &side_dash_rate, PK_DOUBLE},
         {"tackle_dist", &tackle_dist, PK_DOUBLE},
         {"tackle_back_dist", &tackle_back_dist, PK_DOUBLE},
         {"tackle_width", &tackle_width, PK_DOUBLE},

@@ -124,6 +124,7 @@ public:
     double extra_stamina;     // stamina a dash may overdraw
     double effort_max;        // effort of a rested body
     double back_dash_rate;    // share of a backward dash's power that moves the body
+    double side_dash_rate;    // share of a dash at right angles to the body that moves it
 
     // The tackle and its foul rules (skills/tackle.cpp has the formulas).
     double tackle_dist;             // reach in front of the body

@@ -8,6 +8,27 @@
 
 class TokenStream;
 
+// The first command of a run to a point, and how the run goes.
+struct RunStep {
+    bool turn = false;  // a turn by `dir` (the moment), else a dash
+    double power = 0;   // the dash's power, negative backwards
+    double dir = 0;     // the dash's direction off the body, or the moment
+    int cycles = 1000;  // cycles until the body is at the point
+    double miss = 0;    // how far from the point the body is after the deadline
+};
+
+// The quickest run of the body (own type's decay, top speed, inertia and
+// dash rate) from pos with velocity vel, facing body, to within `arrive` of
+// point: either dashes at once, each the one of every 5 degrees off the
+// body (forwards or, where the server allows, backwards) that brings it
+// nearest the point, or one or two turns to the point first and then such
+// dashes. A run that gets there by the deadline, or no more than a cycle
+// later than the other, keeps the body's direction; where neither gets there
+// by the deadline, a turn has to end clearly nearer. Dashes are cut so as
+// not to run past the point.
+RunStep plan_any_way_run(const Vector& pos, const Vector& vel, double body, const Vector& point, int deadline,
+                         double arrive, double power, double effort, double stamina);
+
 // Kick modes of normal_kick: Normal refuses a kick far beyond full power,
 // Force kicks at full power instead, Full always kicks at full power, Trap
 // stops a moving ball first.
@@ -142,6 +163,13 @@ public:
     // run past the point. Where its drift takes the body near the point
     // already, the player turns to the ball and waits.
     bool run_to(const Vector& point, double power, int cycles);
+    // A run to a point that dashes in any direction off the body where that
+    // gets there sooner than turning first (plan_any_way_run), and turns to
+    // the ball to wait where the drift takes the body near it already.
+    bool run_any_way(const Vector& point, double power, int cycles);
+    // Books the first command of plan_any_way_run to within arrive of point
+    // by the deadline (a run along the body on older protocol versions).
+    bool go_any_way(const Vector& point, double power, int deadline, double arrive);
 
     // --- Ball chasing -----------------------------------------------------
     bool dash_to(const Vector& pos, const Vector& vel, double power);

@@ -5,6 +5,7 @@
 #include "param/serverparam.h"
 #include "skills/MemPlayer.h"
 #include "world/utility.h"
+#include "world/worldmodel.h"
 
 namespace {
 
@@ -22,6 +23,18 @@ constexpr double WAIT_SHARE = 0.7;
 // FAR_TOLERANCE degrees of the point.
 constexpr double FAR_POINT = 6.0;
 constexpr double FAR_TOLERANCE = 12.0;
+
+// How many times its velocity a body drifts in `cycles` cycles without
+// dashing.
+double drift_share(int cycles)
+{
+    double share = 0, k = 1;
+    for (int i = 0; i < cycles && i < INTERCEPT_HORIZON; ++i) {
+        share += k;
+        k *= sp->player_decay;
+    }
+    return share;
+}
 
 }  // namespace
 
@@ -165,12 +178,7 @@ bool MemPlayer::run_to(const Vector& point, double power, int cycles)
     const double reach = goalie ? sp->catchable_area_l : sp->kickable_area;
     // Where the body drifts in those cycles without dashing: the
     // interception table aims from there.
-    double share = 0, k = 1;
-    for (int i = 0; i < cycles && i < INTERCEPT_HORIZON; ++i) {
-        share += k;
-        k *= sp->player_decay;
-    }
-    Vector rest = my_pos + my_vel * share;
+    Vector rest = my_pos + my_vel * drift_share(cycles);
     Vector d = point - rest;
     double dist = vec_length(d);
     if (dist < reach * WAIT_SHARE) {
@@ -193,5 +201,157 @@ bool MemPlayer::run_to(const Vector& point, double power, int cycles)
     double rate = sp->dash_power_rate * world.effort;
     double p = rate > 0 ? std::fmin(power, along / rate) : power;
     effector.set(CMD_DASH, std::fmax(0.0, p), 0);
+    return true;
+}
+
+namespace {
+
+// Directions off the body a run's dash is chosen from, this many degrees
+// apart; turns a run makes at most before its dashes; how far ahead a run
+// is followed.
+constexpr double DASH_DIR_STEP = 5.0;
+constexpr int MAX_RUN_TURNS = 2;
+constexpr int RUN_HORIZON = 30;
+constexpr int DASH_LOOK_AHEAD = 3;
+// A run turns first only where that gets it there this many cycles sooner,
+// or, where it gets there in neither way, this much nearer.
+constexpr int TURN_GAIN_CYCLES = 2;
+constexpr double TURN_GAIN_METRES = 0.3;
+
+struct RunBody {
+    Vector pos, vel;
+    double body;
+};
+
+// The dash of full power `fwd` (as paid) or `back` (as paid, negative; 0
+// where the server has no backward dash) that brings the body nearest the
+// point next cycle, cut so as not to pass it; returns its power and
+// direction and moves the body.
+void best_dash(RunBody& b, const Vector& point, double fwd, double back, double effort, double& power, double& dir)
+{
+    const Vector q = b.pos + b.vel;
+    const double rate = sp->dash_power_rate * effort;
+    double best = 1e18;
+    Vector best_vel = b.vel;
+    power = 0;
+    dir = 0;
+    for (int side = 0; side < 2; ++side) {
+        double full = side == 0 ? fwd : back;
+        if (full == 0) continue;
+        for (double d = -180; d < 180; d += DASH_DIR_STEP) {
+            // A backward dash pushes opposite to its direction.
+            double push_dir = b.body + d + (full < 0 ? 180 : 0);
+            Vector u = polar2vector(1, push_dir);
+            double acc = std::fabs(full) * rate * dash_dir_rate(d);
+            double along = (point.x - q.x) * u.x + (point.y - q.y) * u.y;
+            if (along <= 0) continue;
+            double a = std::fmin(acc, along);
+            Vector v = b.vel + u * a;
+            double speed = vec_length(v);
+            if (speed > sp->player_speed_max) v = v * (sp->player_speed_max / speed);
+            // Judged by where the same dash, repeated, takes the body in a
+            // few cycles: a dash that gains most now may drift wide.
+            Vector p = b.pos + v, w = v;
+            for (int k = 1; k < DASH_LOOK_AHEAD && dist2(point, p) > a * a; ++k) {
+                w = w * sp->player_decay + u * a;
+                double ws = vec_length(w);
+                if (ws > sp->player_speed_max) w = w * (sp->player_speed_max / ws);
+                p = p + w;
+            }
+            double miss = dist2(point, p);
+            if (miss < best - 1e-12) {
+                best = miss;
+                best_vel = v;
+                power = (full < 0 ? -1 : 1) * (acc > 0 ? std::fabs(full) * a / acc : 0);
+                dir = d;
+            }
+        }
+    }
+    b.pos = b.pos + best_vel;
+    b.vel = best_vel * sp->player_decay;
+}
+
+// Cycles the run from b needs to be within arrive of the point after
+// `turns` turns to it, the first command in step, the distance left after
+// the deadline in step.miss.
+void follow_run(RunBody b, const Vector& point, int turns, int deadline, double arrive, double fwd, double back,
+                double effort, RunStep& step)
+{
+    step.cycles = INTERCEPT_NEVER;
+    step.miss = vec_length(point - b.pos);
+    if (step.miss <= arrive) step.cycles = 0;
+    int end = std::max(deadline, RUN_HORIZON);
+    for (int t = 1; t <= end && step.cycles == INTERCEPT_NEVER; ++t) {
+        if (t <= turns) {
+            double want = normalize_angle(vec_dir(point - (b.pos + b.vel)) - b.body);
+            double slow = 1 + sp->inertia_moment * vec_length(b.vel);
+            double moment = std::fmax(sp->minmoment, std::fmin(sp->maxmoment, want * slow));
+            b.body = normalize_angle(b.body + moment / slow);
+            b.pos = b.pos + b.vel;
+            b.vel = b.vel * sp->player_decay;
+            if (t == 1) {
+                step.turn = true;
+                step.dir = moment;
+            }
+        } else {
+            double power = 0, dir = 0;
+            best_dash(b, point, fwd, back, effort, power, dir);
+            if (t == 1) {
+                step.turn = false;
+                step.power = power;
+                step.dir = dir;
+            }
+        }
+        double d = vec_length(point - b.pos);
+        if (t <= deadline || t == 1) step.miss = d;
+        if (d <= arrive) step.cycles = t;
+    }
+}
+
+}  // namespace
+
+RunStep plan_any_way_run(const Vector& pos, const Vector& vel, double body, const Vector& point, int deadline,
+                         double arrive, double power, double effort, double stamina)
+{
+    const double fwd = paid_dash_power(std::fabs(power), stamina);
+    const double back = sp->minpower < 0 ? paid_dash_power(-std::fabs(power), stamina) : 0;
+    const RunBody start{pos, vel, body};
+    RunStep best;
+    follow_run(start, point, 0, deadline, arrive, fwd, back, effort, best);
+    for (int k = 1; k <= MAX_RUN_TURNS; ++k) {
+        if (best.cycles <= deadline && best.cycles < INTERCEPT_NEVER) break;
+        RunStep s;
+        follow_run(start, point, k, deadline, arrive, fwd, back, effort, s);
+        // A turn commits the body to a point the next view may move: it
+        // has to pay clearly.
+        bool sooner = s.cycles + TURN_GAIN_CYCLES <= best.cycles;
+        bool nearer = s.cycles == INTERCEPT_NEVER && best.cycles == INTERCEPT_NEVER && s.miss < best.miss - TURN_GAIN_METRES;
+        if (sooner || nearer) best = s;
+    }
+    return best;
+}
+
+bool MemPlayer::run_any_way(const Vector& point, double power, int cycles)
+{
+    const double reach = goalie ? sp->catchable_area_l : sp->kickable_area;
+    // Where its drift alone takes the body in time, it waits facing the ball.
+    if (vec_length(point - (my_pos + my_vel * drift_share(cycles))) < reach * WAIT_SHARE) {
+        effector.set(CMD_TURN, turn_dir0(normalize_angle(vec_dir(ball_pos - my_pos) - my_dir)), 0);
+        return true;
+    }
+    // Older protocol versions dash along the body only.
+    if (world.version < DASH_DIR_VERSION) return run_to(point, power, cycles);
+    return go_any_way(point, power, cycles, reach * WAIT_SHARE);
+}
+
+bool MemPlayer::go_any_way(const Vector& point, double power, int deadline, double arrive)
+{
+    if (world.version < DASH_DIR_VERSION) return dash_to(point, power);
+    RunStep s = plan_any_way_run(my_pos, my_vel, my_dir, point, std::max(deadline, 1), arrive, power, world.effort,
+                                 world.stamina);
+    if (s.turn)
+        effector.set(CMD_TURN, s.dir, 0);
+    else
+        effector.set(CMD_DASH, s.power, s.dir);
     return true;
 }

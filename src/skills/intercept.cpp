@@ -39,6 +39,18 @@ int turns_needed(double angle, double tol, double speed, const RunnerBody& b)
     return left > 0 ? INTERCEPT_NEVER : n;
 }
 
+// How far n full dashes from rest at `rate` of their power carry the body.
+double dash_at_rate(const RunnerBody& b, double rate, int n)
+{
+    double s = 0, d = 0;
+    for (int k = 0; k < n; ++k) {
+        s = std::fmin(s + b.accel * rate, b.speed_max);
+        d += s;
+        s *= b.decay;
+    }
+    return d;
+}
+
 }  // namespace
 
 RunnerBody RunnerBody::of(const PlayerType& type, double effort)
@@ -75,6 +87,10 @@ int runner_reach_cycle(const Runner& r, const Vector* path, int len, double catc
         double d = vec_length(ball - drift);
         double gap = d - reach - r.slack;
         if (gap <= 0) return t;
+        if (r.any_way && r.body_known && t > 0) {
+            double rate = dash_dir_rate(vec_dir(ball - drift) - r.body);
+            if (dash_at_rate(b, rate, t) >= gap) return t;
+        }
         // Facing the point closely enough, the runner dashes along its body
         // line and has the ball where the line passes within reach of it;
         // else it turns to the point first and closes the gap straight.
@@ -97,6 +113,27 @@ int runner_reach_cycle(const Runner& r, const Vector* path, int len, double catc
         v = v * b.decay;
     }
     return INTERCEPT_NEVER;
+}
+
+double runner_shortfall(const Runner& r, const Vector& point, int t, double reach)
+{
+    const RunnerBody& b = r.body_model;
+    Vector drift = r.pos, v = r.vel;
+    for (int i = 0; i < t; ++i) {
+        drift = drift + v;
+        v = v * b.decay;
+    }
+    double gap = vec_length(point - drift) - reach - r.slack;
+    if (gap <= 0 || t <= 0) return gap;
+    double run = dash_at_rate(b, 1.0, t);
+    if (r.body_known) {
+        double angle = std::fabs(normalize_angle(vec_dir(point - drift) - r.body));
+        double tol = std::asin(std::fmin(1.0, AIM_SHARE * reach / std::fmax(reach, vec_length(point - drift)))) * RAD2DEG;
+        int turns = angle <= tol ? 0 : turns_needed(angle, tol, vec_length(r.vel), b);
+        run = turns >= t ? 0 : dash_at_rate(b, 1.0, t - turns);
+        if (r.any_way) run = std::fmax(run, dash_at_rate(b, dash_dir_rate(angle), t));
+    }
+    return gap - run;
 }
 
 Vector InterceptTable::ball_at(int t) const
@@ -162,6 +199,24 @@ RunnerBody opponent_body()
 
 }  // namespace
 
+Runner self_runner(const WorldModel& w, bool self_goalie)
+{
+    Runner me;
+    me.pos = w.self.pos;
+    me.vel = w.self.known_vel() ? w.self.vel : Vector(0, 0);
+    me.body_known = w.self.angle_body != UNKNOWN_ANGLE;
+    me.body = me.body_known ? w.self.angle_body : 0;
+    me.body_model.speed_max = sp->player_speed_max;
+    me.body_model.accel = paid_dash_power(sp->maxpower, w.stamina) * sp->dash_power_rate * w.effort;
+    me.body_model.decay = sp->player_decay;
+    me.body_model.inertia_moment = sp->inertia_moment;
+    me.body_model.reach = sp->kickable_area;
+    me.goalie = self_goalie;
+    // The keeper's run dashes off its body where that is quicker.
+    me.any_way = self_goalie && w.version >= DASH_DIR_VERSION;
+    return me;
+}
+
 void compute_intercept_table(const WorldModel& w, bool self_goalie, InterceptTable& t)
 {
     t.time = w.time;
@@ -174,20 +229,7 @@ void compute_intercept_table(const WorldModel& w, bool self_goalie, InterceptTab
     if (t.path_len == 0) return;
     const double catch_reach = sp->catchable_area_l;
 
-    if (w.self.known_pos()) {
-        Runner me;
-        me.pos = w.self.pos;
-        me.vel = w.self.known_vel() ? w.self.vel : Vector(0, 0);
-        me.body_known = w.self.angle_body != UNKNOWN_ANGLE;
-        me.body = me.body_known ? w.self.angle_body : 0;
-        me.body_model.speed_max = sp->player_speed_max;
-        me.body_model.accel = paid_dash_power(sp->maxpower, w.stamina) * sp->dash_power_rate * w.effort;
-        me.body_model.decay = sp->player_decay;
-        me.body_model.inertia_moment = sp->inertia_moment;
-        me.body_model.reach = sp->kickable_area;
-        me.goalie = self_goalie;
-        t.self_cycle = runner_reach_cycle(me, t.path, t.path_len, catch_reach);
-    }
+    if (w.self.known_pos()) t.self_cycle = runner_reach_cycle(self_runner(w, self_goalie), t.path, t.path_len, catch_reach);
 
     PlayerType base = default_player_type();
     const RunnerBody mate_default = RunnerBody::of(base, base.effort_max);

@@ -40,6 +40,9 @@ struct Runner {
     double slack = 0;    // metres it may be nearer than its estimate
     RunnerBody body_model;
     bool goalie = false;  // catches within catchable reach inside its own penalty area
+    // Dashes in any direction off the body as well, at that direction's
+    // rate (dash_dir_rate), with no turn first.
+    bool any_way = false;
     bool own_side = true; // a goalie of our team (its area at x < 0)
 };
 
@@ -48,6 +51,11 @@ struct Runner {
 // ball's point is off the body line, then full dashes. INTERCEPT_NEVER when
 // no t < len works.
 int runner_reach_cycle(const Runner& r, const Vector* path, int len, double catch_reach);
+
+// How far short the runner falls, after t cycles, of having point within
+// reach: turning first or (with any_way) dashing off the body, whichever
+// gets nearer; negative where it gets there.
+double runner_shortfall(const Runner& r, const Vector& point, int t, double reach);
 
 // Who gets the ball first, computed once per cycle from the world model and
 // read by every behaviour of the modern play.
@@ -87,6 +95,9 @@ struct InterceptTable {
 // The margin an opponent gets over its estimate: its seen position's
 // uncertainty and what it may have run since it was last seen.
 double opponent_slack(const MovableObject& o, int unseen_count, double speed_max);
+
+// The agent itself as a runner: its own type, effort and stamina.
+Runner self_runner(const WorldModel& w, bool self_goalie);
 
 // Fills the table from the world model: team-mates by their known types,
 // opponents as the default type (the fastest announced type's top speed

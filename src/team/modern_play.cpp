@@ -49,8 +49,23 @@ constexpr double PRESSED_DIST = 2.5;
 constexpr int KEEPER_LEAD = 1;
 constexpr double KEEPER_BEYOND_AREA = 3.0;
 constexpr int KEEPER_CONTEST = 1;
-// A ball crossing the goal line this far beside a post still counts as a shot.
+// A keeper's catch counts the ball's position uncertainty up to this much.
+constexpr double CATCH_ERR_MAX = 0.3;
+// A keeper going to its place keeps its body's direction while dashes off
+// it get there within the time running at this share of its top speed.
+constexpr double PLACE_SPEED_SHARE = 0.8;
+// With the ball this near our goal a keeper on its way to its place, within
+// KEEPER_NEAR_PLACE metres of it, whose body is more than
+// KEEPER_WAIT_TOLERANCE degrees off its waiting direction turns first,
+// while slower than KEEPER_TURN_SPEED.
+constexpr double KEEPER_SHOT_RANGE = 35.0;
+constexpr double KEEPER_NEAR_PLACE = 2.0;
+constexpr double KEEPER_WAIT_TOLERANCE = 20.0;
+constexpr double KEEPER_TURN_SPEED = 0.3;
+// A ball crossing the goal line this far beside a post still counts as a
+// shot; one this fast (metres a cycle) has left its kicker behind.
 constexpr double SHOT_WIDE = 1.0;
+constexpr double SHOT_MIN_SPEED = 1.5;
 // A tackle holds the body for tackle_cycles, got or missed: only a likely
 // one pays, a little less likely near our goal, where the carrier would
 // shoot next.
@@ -286,20 +301,82 @@ bool MyAgent::shape_play()
 bool MyAgent::modern_goalie()
 {
     const Vector& b = world.ball.pos;
-    if (is_catchable() && !mate_played_last) {
-        effector.set(CMD_CATCH, normalize_angle(vec_dir(b - my_pos) - world.self.angle_body), 0);
-        return booked("goalie_catch", true);
-    }
+    if (!mate_played_last && keeper_catch()) return booked("goalie_catch", true);
     if (is_kickable()) return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
-    if (is_catchable()) return booked("goalie_to_kick", run_to(b + ball_vel, afford(sp->maxpower, true), 1));
+    if (mate_played_last && is_catchable())
+        return booked("goalie_to_kick", run_any_way(b + ball_vel, afford(sp->maxpower, true), 1));
     if (booked("goalie_come_out", keeper_come_out())) return true;
     if (booked("goalie_block", keeper_block())) return true;
+    return booked("goalie_place", keeper_place());
+}
+
+bool MyAgent::keeper_catch()
+{
+    const Vector& p = world.self.pos;
+    if (!(p.x < -36.0 && std::fabs(p.y) < 20.16)) return false;
+    // A catch that surely holds the ball: every attempt bars the next for
+    // catch_ban_cycle cycles, and one aimed beyond the catch angles misses.
+    // Short of it the keeper runs on, turning to the ball; but where the
+    // ball will be out of its reach next cycle, or in the goal, a catch at
+    // the whole stretched length is its last chance.
+    double dir = 0;
+    double err = std::fmin(CATCH_ERR_MAX, vec_length(world.ball.pos_err));
+    if (sure_catch_dir(keeper_catch_rel(), keeper_catch_length(true), std::fmax(0.0, sp->catchable_area_w - 2 * err),
+                       dir)) {
+        effector.set(CMD_CATCH, dir, 0);
+        return true;
+    }
+    Vector ball_next = world.ball.pos + ball_vel, self_next = my_pos + my_vel;
+    double reach = std::hypot(keeper_catch_length(false), sp->catchable_area_w * 0.5);
+    double one_dash = sp->maxpower * sp->dash_power_rate * world.effort;
+    bool last = ball_next.x < -52.5 || vec_length(ball_next - self_next) > reach + one_dash;
+    if (last && sure_catch_dir(keeper_catch_rel(), keeper_catch_length(false), sp->catchable_area_w, dir)) {
+        effector.set(CMD_CATCH, dir, 0);
+        return true;
+    }
+    return false;
+}
+
+Vector MyAgent::keeper_catch_rel() const
+{
+    return (world.ball.pos - world.self.pos).rotate(Vector(0, 0), -world.self.angle_body);
+}
+
+double MyAgent::keeper_catch_length(bool sure) const
+{
+    // A stretched catch area holds the ball surely only over its shorter
+    // length, (2 - stretch) times the server's, less the ball's position
+    // uncertainty (which the sure catch takes off its width too); beyond
+    // it the chance falls to nothing at stretch times.
+    const PlayerType* t = player_types.find(sp->type_id);
+    double stretch = t != nullptr ? t->catchable_area_l_stretch : 1.0;
+    if (!sure) return sp->catchable_area_l * stretch;
+    double err = std::fmin(CATCH_ERR_MAX, vec_length(world.ball.pos_err));
+    return std::fmax(0.0, sp->catchable_area_l * (2 - stretch) - err);
+}
+
+bool MyAgent::keeper_place()
+{
+    const Vector& b = world.ball.pos;
     Vector g = goalie_spot(b);
     double d = vec_length(g - my_pos);
-    if (d < AT_PLACE * 0.5) return booked("face_ball", look_ball());
+    double off = normalize_angle(keeper_wait_dir(g, b, my_dir) - my_dir);
+    // At its place the keeper waits with its body where dashes reach a shot
+    // at either post soonest; the neck keeps the ball in view. Near its place
+    // with the ball in shooting range it turns so before it moves on, while
+    // its speed still lets a turn go round.
+    bool in_range = vec_length(b - OWN_GOAL) < KEEPER_SHOT_RANGE;
+    bool near = d < KEEPER_NEAR_PLACE && vec_length(my_vel) < KEEPER_TURN_SPEED;
+    if (d < AT_PLACE * 0.5 || (in_range && near && std::fabs(off) > KEEPER_WAIT_TOLERANCE)) {
+        effector.set(CMD_TURN, turn_dir0(off), 0);
+        return true;
+    }
     double power = b.x < -25 ? sp->maxpower : d > 3 ? 70 : 40;
-    return booked("goalie_place", dash_to(g, afford(power, b.x < -25)));
+    // Dashes off the body take it there with the body kept unless a turn
+    // first gets there a good deal sooner.
+    int deadline = (int)std::ceil(d / (PLACE_SPEED_SHARE * sp->player_speed_max)) + 1;
+    return go_any_way(g, afford(power, b.x < -25), deadline, AT_PLACE * 0.25);
 }
 
 bool MyAgent::keeper_come_out()
@@ -314,24 +391,40 @@ bool MyAgent::keeper_come_out()
                  p.x < -36 + KEEPER_BEYOND_AREA && std::fabs(p.y) < 20.16 + KEEPER_BEYOND_AREA;
     bool contest = in_area && intercept.self_cycle <= intercept.opp_best + KEEPER_CONTEST;
     if (!first && !contest) return false;
-    return run_to(p, afford(sp->maxpower, true), intercept.self_cycle);
+    return run_any_way(p, afford(sp->maxpower, true), intercept.self_cycle);
 }
 
 bool MyAgent::keeper_block()
 {
-    // A shot the keeper reaches nowhere on its way: still the best it can
-    // do is to get across to the point of the way nearest to it, where a
-    // slower or deflected ball, or the catch's reach, may yet stop it.
+    // A shot: the ball's roll crosses the goal line in the mouth, fast
+    // enough that the kicker, if it still has the ball in reach, is left
+    // behind, and no other opponent gets to it before the keeper does.
     const InterceptTable& t = intercept;
-    if (t.path_len < 2 || t.self_cycle < INTERCEPT_NEVER) return false;
+    if (t.path_len < 2) return false;
     Vector last = t.path[t.path_len - 1], next = last + (last - t.path[t.path_len - 2]);
     if (!(next.x < -52.5 && last.x - next.x > 0)) return false;
     double y = last.y + (next.y - last.y) * (last.x + 52.5) / (last.x - next.x);
     if (std::fabs(y) > sp->goal_width * 0.5 + SHOT_WIDE) return false;
-    int best = 0;
-    for (int i = 1; i < t.path_len; ++i)
-        if (dist2(t.path[i], my_pos) < dist2(t.path[best], my_pos)) best = i;
-    return run_to(t.path[best], afford(sp->maxpower, true), best);
+    bool kicked = t.opp_best == 0 && vec_length(ball_vel) >= SHOT_MIN_SPEED;
+    if (t.self_cycle < INTERCEPT_NEVER) {
+        if (!kicked && t.self_cycle > t.opp_best) return false;
+        return run_any_way(t.self_point(), afford(sp->maxpower, true), t.self_cycle);
+    }
+    // Reached nowhere on its way: still the best the keeper can do is to
+    // get across to the point of the way it falls least short of in the
+    // ball's time there, where a slower or deflected ball, or the catch's
+    // reach, may yet stop it.
+    const Runner me = self_runner(world, true);
+    int best = 1;
+    double least = 1e9;
+    for (int i = 1; i < t.path_len; ++i) {
+        double s = runner_shortfall(me, t.path[i], i, sp->catchable_area_l);
+        if (s < least - 1e-9) {
+            least = s;
+            best = i;
+        }
+    }
+    return run_any_way(t.path[best], afford(sp->maxpower, true), best);
 }
 
 bool MyAgent::tackle_play()

@@ -163,9 +163,20 @@ public:
     bool modern_kick_play();
     // The goalkeeper's run to a ball it reaches first in or near its area.
     bool keeper_come_out();
-    // Across to a shot's way, where the ball heads into the goal out of the
-    // keeper's reach.
+    // A shot heading into the goal: to the earliest point of its way the
+    // keeper reaches, or, reaching none, across to the point it falls least
+    // short of.
     bool keeper_block();
+    // The keeper to its place: a run in any direction off the body, and at
+    // the place (or first, near a shot) the body turned to keeper_wait_dir.
+    bool keeper_place();
+    // The keeper's catch in its area: where it surely holds the ball, or
+    // where the ball would be out of its reach next cycle.
+    bool keeper_catch();
+    // The ball relative to the keeper in its body's frame, and how far its
+    // catch holds the ball surely, or at all.
+    Vector keeper_catch_rel() const;
+    double keeper_catch_length(bool sure) const;
     // A tackle where it wins the ball from an opponent who has it, or is
     // about to, with a high chance.
     bool tackle_play();

@@ -5,6 +5,7 @@
 
 #include "param/serverparam.h"
 #include "world/utility.h"
+#include "world/worldmodel.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ constexpr double MAX_Y = 31.0;
 // cycle to see and turn before it runs across at its top speed.
 constexpr double SHOT_SPEED = 2.7;
 constexpr int REACTION_CYCLES = 1;
+// The keeper's waiting direction is chosen every this many degrees; one
+// whose worse post's margin is within WAIT_DIR_SLACK metres of the best
+// counts as good as it.
+constexpr double WAIT_DIR_STEP = 10.0;
+constexpr double WAIT_DIR_SLACK = 0.1;
 // How far out the keeper may stand, from the goal's centre.
 constexpr double MAX_KEEPER_OUT = 14.0;
 constexpr double MIN_KEEPER_OUT = 1.0;
@@ -63,12 +69,14 @@ int shot_cycles(double dist)
     return n;
 }
 
-// How far the keeper runs across in n cycles from rest.
-double keeper_run(int n)
+// How far the keeper runs in n cycles from rest, dashing at `rate` of its
+// power (1 along its body) with no turn first.
+double keeper_run(int n, double rate)
 {
+    double accel = sp->maxpower * sp->dash_power_rate * sp->effort_max * rate;
     double s = 0, d = 0;
     for (int i = REACTION_CYCLES; i < n; ++i) {
-        s = std::fmin(s + sp->maxpower * sp->dash_power_rate, sp->player_speed_max);
+        s = std::fmin(s + accel, sp->player_speed_max);
         d += s;
         s *= sp->player_decay;
     }
@@ -76,8 +84,10 @@ double keeper_run(int n)
 }
 
 // By how much a keeper at k reaches a shot from ball at post, in metres:
-// negative when the shot passes out of its reach.
-double post_margin(const Vector& k, const Vector& ball, const Vector& post)
+// negative when the shot passes out of its reach. With body (absolute, or
+// NAN for a body facing the way it runs) its dash goes at its direction's
+// rate; it starts `late` cycles late.
+double post_margin(const Vector& k, const Vector& ball, const Vector& post, double body = NAN, int late = 0)
 {
     Vector line = post - ball;
     double len = vec_length(line);
@@ -86,8 +96,10 @@ double post_margin(const Vector& k, const Vector& ball, const Vector& post)
     // The shot's point nearest the keeper, no further than the post itself.
     Vector rel = k - ball;
     double along = std::max(0.0, std::min(len, rel.x * u.x + rel.y * u.y));
-    double off = vec_length(k - (ball + u * along));
-    return sp->catchable_area_l + keeper_run(shot_cycles(along)) - off;
+    Vector to = ball + u * along - k;
+    double off = vec_length(to);
+    double rate = std::isnan(body) || off < 1e-6 ? 1.0 : dash_dir_rate(vec_dir(to) - body);
+    return sp->catchable_area_l + keeper_run(shot_cycles(along) - late, rate) - off;
 }
 
 }  // namespace
@@ -123,14 +135,19 @@ Vector shape_target(int role, const Vector& ball, double line, double their_line
 
 Vector goalie_spot(const Vector& ball)
 {
-    Vector d = ball - OWN_GOAL;
+    const Vector post_l(GOAL_X, -sp->goal_width * 0.5), post_r(GOAL_X, sp->goal_width * 0.5);
+    // The keeper stands on the line that halves the angle the goal's mouth
+    // spans from the ball: it meets the goal line where it divides the
+    // mouth as the ball's distances to the posts, nearer the near post.
+    double dl = vec_length(ball - post_l), dr = vec_length(ball - post_r);
+    const Vector foot = dl + dr > 1e-6 ? post_l + (post_r - post_l) * (dl / (dl + dr)) : OWN_GOAL;
+    Vector d = ball - foot;
     double dist = vec_length(d);
-    if (dist < 1e-6) return OWN_GOAL + Vector(MIN_KEEPER_OUT, 0);
+    if (dist < 1e-6) return foot + Vector(MIN_KEEPER_OUT, 0);
     Vector u = d / dist;
     // A ball beside the goal, or behind the goal line, leaves the keeper
     // at the near post's side of the mouth.
     if (u.x < 0.1) u = Vector(0.1, u.y > 0 ? 1 : -1) / vec_length(Vector(0.1, 1));
-    const Vector post_l(GOAL_X, -sp->goal_width * 0.5), post_r(GOAL_X, sp->goal_width * 0.5);
     // Never so far out that a dribble goes round it: a share of the way to
     // the ball, or half the goal's width, where the near post lies for a
     // ball out wide. A far ball lets the keeper stand out as a sweeper, for
@@ -142,7 +159,7 @@ Vector goalie_spot(const Vector& ball)
     // that misses the worse post by the least.
     double best_k = MIN_KEEPER_OUT, best = -1e9, cover_k = -1;
     for (double k = MIN_KEEPER_OUT; k <= most_out + 1e-9; k += 0.25) {
-        Vector at = OWN_GOAL + u * k;
+        Vector at = foot + u * k;
         double m = std::min(post_margin(at, ball, post_l), post_margin(at, ball, post_r));
         if (m >= 0 && (cover_k < 0 || std::fabs(k - sweep) < std::fabs(cover_k - sweep))) cover_k = k;
         if (m > best + 1e-9) {
@@ -151,5 +168,54 @@ Vector goalie_spot(const Vector& ball)
         }
     }
     if (cover_k >= 0) best_k = cover_k;
-    return OWN_GOAL + u * best_k;
+    return foot + u * best_k;
+}
+
+double keeper_wait_dir(const Vector& keeper, const Vector& ball, double body)
+{
+    // The body direction in which dashes reach a shot at the worse post by
+    // the most, every WAIT_DIR_STEP degrees; any but the body's own costs
+    // the cycle of the turn to it. Of nearly as good ones, the nearest the
+    // body's.
+    const Vector post_l(GOAL_X, -sp->goal_width * 0.5), post_r(GOAL_X, sp->goal_width * 0.5);
+    auto worse = [&](double dir, int late) {
+        return std::min(post_margin(keeper, ball, post_l, dir, late), post_margin(keeper, ball, post_r, dir, late));
+    };
+    double best_dir = body, best = worse(body, 0);
+    for (double dir = -180; dir < 180; dir += WAIT_DIR_STEP) {
+        double m = worse(dir, 1);
+        bool nearer = std::fabs(normalize_angle(dir - body)) < std::fabs(normalize_angle(best_dir - body));
+        if (m > best + WAIT_DIR_SLACK || (m > best - WAIT_DIR_SLACK && nearer)) {
+            best = std::max(best, m);
+            best_dir = dir;
+        }
+    }
+    return best_dir;
+}
+
+bool sure_catch_dir(const Vector& rel, double length, double width, double& dir)
+{
+    // The server turns the catch area by the direction, bounded to the
+    // catch angles, and takes the ball where it lies in the rectangle
+    // [0, length] x [-width/2, width/2]. Aiming at the ball or beside it by
+    // up to half the width, whichever fits.
+    const double max_dir = 90.0;
+    double d = vec_length(rel);
+    if (d <= 1e-9) {
+        dir = 0;
+        return true;
+    }
+    double at = vec_dir(rel);
+    double half = width * 0.5;
+    double side = std::asin(std::fmin(1.0, half * 0.95 / d)) * RAD2DEG;
+    const double offsets[5] = {0, side, -side, side * 0.5, -side * 0.5};
+    for (double off : offsets) {
+        double c = std::fmax(-max_dir, std::fmin(max_dir, normalize_angle(at - off)));
+        Vector r = rel.rotate(Vector(0, 0), -c);
+        if (r.x >= 0 && r.x <= length && std::fabs(r.y) <= half) {
+            dir = c;
+            return true;
+        }
+    }
+    return false;
 }

@@ -19,9 +19,23 @@ double defence_line(const Vector& ball, double deepest_attacker_x, bool cover);
 // ball's side so that the team stays compact around it.
 Vector shape_target(int role, const Vector& ball, double line, double their_line);
 
-// The goalkeeper's place for a ball at ball: on the line from the ball to
-// the goal's centre, as far out as still lets it reach a shot at either
-// post, and within its goal area's depth plus a few metres.
+// The goalkeeper's place for a ball at ball: on the line that halves the
+// angle the goal's mouth spans from the ball, as far out as still lets it
+// reach a shot at either post, and within its goal area's depth plus a few
+// metres.
 Vector goalie_spot(const Vector& ball);
+
+// The body direction a keeper at keeper waits in for a ball at ball: the
+// one in which its dashes, at their direction's rate and with no turn first,
+// reach a shot at the worse post by the most (across the ball's line for a
+// ball in front, towards it for one beside the goal); of nearly as good
+// ones, the nearest body.
+double keeper_wait_dir(const Vector& keeper, const Vector& ball, double body);
+
+// The direction off a keeper's body (within the server's catch angles) in
+// which its catch takes a ball at rel (relative to the keeper, in the body's
+// frame) surely, where the whole catch area of `length` and `width` holds it
+// at certain catch; false where none does.
+bool sure_catch_dir(const Vector& rel, double length, double width, double& dir);
 
 #endif

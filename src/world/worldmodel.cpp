@@ -409,7 +409,7 @@ void WorldModel::kick(double power, double dir)
     ball.accel_err = Vector(0, 0);
 }
 
-double WorldModel::dash(double power)
+double WorldModel::dash(double power, double dir)
 {
     double cost = 0;
     double e = paid_dash_power(power, stamina, &cost);
@@ -421,12 +421,12 @@ double WorldModel::dash(double power)
     double centre = 0, half = 180;
     if (std::isfinite(self.angle_body) && self.angle_body != UNKNOWN_ANGLE &&
         self.angle_body_err >= 0) {
-        centre = normalize_angle(self.angle_body);
+        centre = normalize_angle(self.angle_body + dir);
         half = std::fmin(self.angle_body_err, 180.0);
     }
     double cmax = max_cos(centre, half), cmin = min_cos(centre, half);
     double smax = max_sin(centre, half), smin = min_sin(centre, half);
-    double k = e * effort * sp->dash_power_rate;
+    double k = e * effort * sp->dash_power_rate * dash_dir_rate(dir);
     self.accel = Vector((cmax + cmin) / 2, (smax + smin) / 2) * k;
     // A half-width stays non-negative for a backward dash too.
     self.accel_err = Vector((cmax - cmin) / 2, (smax - smin) / 2) * std::fabs(k);
@@ -543,6 +543,14 @@ double kick_rate(const Vector& rel, double body_dir, double angle_scale)
     double gap = vec_length(rel) - sp->player_size - sp->ball_size;
     double dd = std::fabs(normalize_angle(vec_dir(rel) - body_dir));
     return sp->kick_power_rate * (1 - 0.25 * dd / angle_scale - 0.25 * gap / sp->kickable_margin);
+}
+
+double dash_dir_rate(double dir)
+{
+    double a = std::fabs(normalize_angle(dir));
+    double r = a > 90 ? sp->back_dash_rate - (sp->back_dash_rate - sp->side_dash_rate) * (1 - (a - 90) / 90)
+                      : sp->side_dash_rate + (1 - sp->side_dash_rate) * (1 - a / 90);
+    return r < 0 ? 0 : r > 1 ? 1 : r;
 }
 
 double paid_dash_power(double power, double stamina, double* used)

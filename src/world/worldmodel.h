@@ -92,6 +92,14 @@ double kick_rate(const Vector& rel, double body_dir, double angle_scale);
 // magnitude for half the push). The stamina spent goes to *used.
 double paid_dash_power(double power, double stamina, double* used = nullptr);
 
+// The protocol version from which a dash takes a direction relative to the body.
+constexpr int DASH_DIR_VERSION = 13;
+
+// The share of a dash's power that moves the body when the dash goes dir
+// degrees off the body: all of it straight ahead, side_dash_rate at right
+// angles, back_dash_rate straight back, linear in between.
+double dash_dir_rate(double dir);
+
 // What the pose refinement carries from one visual message to the next.
 struct PoseTrack {
     bool valid = false;
@@ -154,7 +162,7 @@ public:
 
     // Predictions of the own commands, with arguments already clamped.
     void kick(double power, double dir);
-    double dash(double power);
+    double dash(double power, double dir = 0);
     void turn(double moment);
     void move(Vector pos);
     void catch_();

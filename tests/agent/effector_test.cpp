@@ -7,6 +7,7 @@
 #include "param/serverparam.h"
 #include "peer/loopback.h"
 #include "peer/test_agent.h"
+#include "world/utility.h"
 
 using peer::TestAgent;
 
@@ -109,6 +110,40 @@ TEST_F(EffectorTest, DashSendsThePowerTheModelAllows)
         expect_same_prediction(agent.world, expected);
     }
     EXPECT_LE(agent.effector.first_arg, sp->maxpower);
+}
+
+TEST_F(EffectorTest, DashOffTheBodyFromTheVersionThatHasIt)
+{
+    // The body known exactly, facing +y.
+    agent.world.self.angle_body = 90;
+    agent.world.self.angle_body_err = 0;
+    struct Case {
+        int version;
+        double dir;
+        const char* text;
+        double rate;   // of the power that moves the body
+        double heading;  // the push's absolute direction
+    } cases[] = {
+        {14, 0, "(dash 100.000000)", 1.0, 90},
+        {14, 90, "(dash 100.000000 90.000000)", 0.4, 180},
+        {14, -90.4, "(dash 100.000000 -90.000000)", 0.4, 0},
+        {14, 180, "(dash 100.000000 180.000000)", 0.7, -90},
+        {14, 45, "(dash 100.000000 45.000000)", 0.7, 135},
+        {14, 135, "(dash 100.000000 135.000000)", 0.55, -135},
+        {12, 90, "(dash 100.000000)", 1.0, 90},  // no direction before 13
+    };
+    for (const Case& c : cases) {
+        agent.world.version = c.version;
+        agent.world.stamina = 8000;
+        agent.effector.reset();
+        agent.effector.set(CMD_DASH, 100, c.dir);
+        agent.effector.execute();
+        EXPECT_EQ(next(), c.text);
+        const Vector& acc = agent.world.self.accel;
+        double full = 100 * agent.world.effort * sp->dash_power_rate;
+        EXPECT_NEAR(vec_length(acc), full * c.rate, 1e-9) << c.text;
+        EXPECT_NEAR(normalize_angle(vec_dir(acc) - c.heading), 0, 1e-6) << c.text;
+    }
 }
 
 // What the server reads from a tackle command: its own two formats, the

@@ -129,6 +129,7 @@ TEST_F(LogReplayTest, LinesGoToTheIntakeByKind)
         {"152 R (warning moving_to_opponent_field)", LogReplay::EV_NONE, false},
         {"153 R ", LogReplay::EV_NONE, false},
         {"160 S (dash 100.000000)", LogReplay::EV_SENT, false},
+        {"160 S (dash 100.000000 -90.000000)", LogReplay::EV_SENT, false},
         {"160 S (kick 50.000000 -30.000000)", LogReplay::EV_SENT, false},
         {"160 S (catch 10.000000)", LogReplay::EV_SENT, false},
         {"", LogReplay::EV_NONE, true},

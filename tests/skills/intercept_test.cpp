@@ -71,6 +71,35 @@ TEST_F(Intercept, RunnerReachCycleCountsTurnsAndDashes)
     }
 }
 
+TEST_F(Intercept, AKeeperDashingOffItsBodyNeedsNoTurn)
+{
+    // A back dash moves the body at 0.7 of its power: 0.42, 1.008, 1.663 m
+    // from rest; a side dash at 0.4: 0.24, 0.576, 0.95 m. A keeper in its
+    // area, catching at 1.2 m, facing +x; a turn at rest and a full dash
+    // cover 0.6 m in two cycles.
+    struct Case {
+        const char* what;
+        Vector ball;
+        int turning, any_way;  // cycles counted without and with dashes off the body
+        double short_at_1, short_at_2;  // runner_shortfall with them after 1 and 2 cycles
+    } cases[] = {
+        {"2.2 m behind: backwards beats a turn", {-47.2, 0}, 3, 2, 0.58, -0.008},
+        {"1.7 m beside: a turn and a dash as soon as side dashes", {-45, 1.7}, 2, 2, 0.26, -0.1},
+        {"2 m ahead: straight on either way", {-43, 0}, 2, 2, 0.2, -0.64},
+    };
+    for (const Case& c : cases) {
+        Vector p[INTERCEPT_HORIZON + 1];
+        int n = path(c.ball, Vector(0, 0), p);
+        Runner r = runner(Vector(-45, 0), 0);
+        r.goalie = true;
+        EXPECT_EQ(runner_reach_cycle(r, p, n, sp->catchable_area_l), c.turning) << c.what;
+        r.any_way = true;
+        EXPECT_EQ(runner_reach_cycle(r, p, n, sp->catchable_area_l), c.any_way) << c.what;
+        EXPECT_NEAR(runner_shortfall(r, c.ball, 1, sp->catchable_area_l), c.short_at_1, 1e-3) << c.what;
+        EXPECT_NEAR(runner_shortfall(r, c.ball, 2, sp->catchable_area_l), c.short_at_2, 1e-3) << c.what;
+    }
+}
+
 TEST_F(Intercept, TableNamesTheFastestOfEachTeamAndWhoHasTheBall)
 {
     WorldModel& w = a.world;

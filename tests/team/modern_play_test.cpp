@@ -276,6 +276,7 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
         const char* booked;
     } cases[] = {
         {"within its catch", {-49.2, 0.5}, {0, 0}, {-45, 0}, "goalie_catch"},
+        {"as near behind it, beyond the catch angles: it turns to it", {-51.1, 0}, {0, 0}, {-45, 0}, "goalie_come_out"},
         {"a through ball it gets first", {-30, 5}, {-1.8, -0.3}, {-28, 5}, "goalie_come_out"},
         {"the same ball, a forward there first", {-30, 5}, {-1.8, -0.3}, {-38, 3.5}, "goalie_place"},
         {"a dribbler's touch in the area, about as near", {-46, 3}, {-0.6, -0.2}, {-42.5, 4.5}, "goalie_come_out"},
@@ -362,10 +363,12 @@ TEST(Shape, GoalkeeperStandsOnTheLineToTheBallAndCoversBothPosts)
         double out = vec_length(k - goal);
         EXPECT_GE(out, c.out_min) << c.ball.x << "," << c.ball.y;
         EXPECT_LE(out, c.out_max) << c.ball.x << "," << c.ball.y;
-        // On the line from the goal's centre towards the ball (beside the
-        // goal, the line bends in front of the mouth).
+        // On the line halving the angle the mouth spans from the ball
+        // (beside the goal, the line bends in front of the mouth).
         if (c.ball.x > -50) {
-            double off = std::fabs(normalize_angle(vec_dir(k - goal) - vec_dir(c.ball - goal)));
+            double to_l = vec_dir(Vector(-52.5, -7.01) - c.ball), to_r = vec_dir(Vector(-52.5, 7.01) - c.ball);
+            double half = normalize_angle(to_l + normalize_angle(to_r - to_l) * 0.5);
+            double off = std::fabs(normalize_angle(vec_dir(k - c.ball) - half));
             EXPECT_LT(off, 1) << c.ball.x << "," << c.ball.y;
         }
     }
