@@ -223,6 +223,13 @@ struct RunBody {
     double body;
 };
 
+// The server cuts a body's velocity to its speed limit before it moves.
+Vector speed_capped(const Vector& v)
+{
+    double speed = vec_length(v);
+    return speed > sp->player_speed_max ? v * (sp->player_speed_max / speed) : v;
+}
+
 // The dash of full power `fwd` (as paid) or `back` (as paid, negative; 0
 // where the server has no backward dash) that brings the body nearest the
 // point next cycle, cut so as not to pass it; returns its power and
@@ -246,16 +253,12 @@ void best_dash(RunBody& b, const Vector& point, double fwd, double back, double 
             double along = (point.x - q.x) * u.x + (point.y - q.y) * u.y;
             if (along <= 0) continue;
             double a = std::fmin(acc, along);
-            Vector v = b.vel + u * a;
-            double speed = vec_length(v);
-            if (speed > sp->player_speed_max) v = v * (sp->player_speed_max / speed);
+            Vector v = speed_capped(b.vel + u * a);
             // Judged by where the same dash, repeated, takes the body in a
             // few cycles: a dash that gains most now may drift wide.
             Vector p = b.pos + v, w = v;
             for (int k = 1; k < DASH_LOOK_AHEAD && dist2(point, p) > a * a; ++k) {
-                w = w * sp->player_decay + u * a;
-                double ws = vec_length(w);
-                if (ws > sp->player_speed_max) w = w * (sp->player_speed_max / ws);
+                w = speed_capped(w * sp->player_decay + u * a);
                 p = p + w;
             }
             double miss = dist2(point, p);
