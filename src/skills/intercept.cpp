@@ -217,6 +217,26 @@ Runner self_runner(const WorldModel& w, bool self_goalie)
     return me;
 }
 
+void make_runners(const WorldModel& w, Runners& out)
+{
+    PlayerType base = default_player_type();
+    const RunnerBody mate_default = RunnerBody::of(base, base.effort_max);
+    for (int i = 0; i < 10; ++i) {
+        const Player& p = w.teammates[i];
+        out.mate_known[i] = p.known_pos();
+        if (!out.mate_known[i]) continue;
+        const PlayerType* type = p.unum >= 1 && p.unum <= 11 ? player_types.find(w.mate_type[p.unum]) : nullptr;
+        RunnerBody body = type != nullptr ? RunnerBody::of(*type, type->effort_max) : mate_default;
+        out.mate[i] = runner_of(p, body, 0, true);
+    }
+    const RunnerBody opp = opponent_body();
+    for (int i = 0; i < 11; ++i) {
+        const Player& p = w.opponents[i];
+        out.opp_known[i] = p.known_pos();
+        if (out.opp_known[i]) out.opp[i] = runner_of(p, opp, opponent_slack(p, p.unseen_count, opp.speed_max), false);
+    }
+}
+
 void compute_intercept_table(const WorldModel& w, bool self_goalie, InterceptTable& t)
 {
     t.time = w.time;
@@ -231,26 +251,19 @@ void compute_intercept_table(const WorldModel& w, bool self_goalie, InterceptTab
 
     if (w.self.known_pos()) t.self_cycle = runner_reach_cycle(self_runner(w, self_goalie), t.path, t.path_len, catch_reach);
 
-    PlayerType base = default_player_type();
-    const RunnerBody mate_default = RunnerBody::of(base, base.effort_max);
+    Runners runners;
+    make_runners(w, runners);
     for (int i = 0; i < 10; ++i) {
-        const Player& p = w.teammates[i];
-        if (!p.known_pos()) continue;
-        const PlayerType* type = p.unum >= 1 && p.unum <= 11 ? player_types.find(w.mate_type[p.unum]) : nullptr;
-        RunnerBody body = type != nullptr ? RunnerBody::of(*type, type->effort_max) : mate_default;
-        t.mate_cycle[i] = runner_reach_cycle(runner_of(p, body, 0, true), t.path, t.path_len, catch_reach);
+        if (!runners.mate_known[i]) continue;
+        t.mate_cycle[i] = runner_reach_cycle(runners.mate[i], t.path, t.path_len, catch_reach);
         if (t.mate_cycle[i] < t.mate_best) {
             t.mate_best = t.mate_cycle[i];
             t.fastest_mate = i;
         }
     }
-
-    const RunnerBody opp = opponent_body();
     for (int i = 0; i < 11; ++i) {
-        const Player& p = w.opponents[i];
-        if (!p.known_pos()) continue;
-        Runner r = runner_of(p, opp, opponent_slack(p, p.unseen_count, opp.speed_max), false);
-        t.opp_cycle[i] = runner_reach_cycle(r, t.path, t.path_len, catch_reach);
+        if (!runners.opp_known[i]) continue;
+        t.opp_cycle[i] = runner_reach_cycle(runners.opp[i], t.path, t.path_len, catch_reach);
         if (t.opp_cycle[i] < t.opp_best) {
             t.opp_best = t.opp_cycle[i];
             t.fastest_opp = i;
@@ -264,6 +277,7 @@ void compute_intercept_table(const WorldModel& w, bool self_goalie, InterceptTab
         best = vec_length(b - w.self.pos);
         t.owner = InterceptTable::US;
     }
+    const PlayerType base = default_player_type();
     const double reach = base.player_size + base.kickable_margin + sp->ball_size;
     auto nearer = [&](const Player* players, int count, InterceptTable::Owner team) {
         for (int i = 0; i < count; ++i) {

@@ -99,6 +99,17 @@ double opponent_slack(const MovableObject& o, int unseen_count, double speed_max
 // The agent itself as a runner: its own type, effort and stamina.
 Runner self_runner(const WorldModel& w, bool self_goalie);
 
+// Every known player as the table sees it, built once from the world model
+// so that other searches over ball paths (the action search with the ball)
+// can ask the same runners.
+struct Runners {
+    Runner mate[10];
+    bool mate_known[10] = {};
+    Runner opp[11];
+    bool opp_known[11] = {};
+};
+void make_runners(const WorldModel& w, Runners& out);
+
 // Fills the table from the world model: team-mates by their known types,
 // opponents as the default type (the fastest announced type's top speed
 // when types are known) with their slack.

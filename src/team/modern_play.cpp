@@ -5,8 +5,10 @@
 
 #include "param/serverparam.h"
 #include "skills/tackle.h"
+#include "team/action_search.h"
 #include "team/myagent.h"
 #include "team/shape.h"
+#include "team/support.h"
 #include "world/utility.h"
 
 namespace {
@@ -42,6 +44,9 @@ constexpr double PASS_AHEAD = 5.0;
 constexpr double CUT_DIST = 3.0;
 // A marker stands this far goal-side of its receiver.
 constexpr double MARK_DIST = 1.5;
+// The team counts as having the ball when the first of ours to a free ball
+// gets there this many cycles before any opponent.
+constexpr int WITH_BALL_LEAD = 2;
 // A carrier with one of ours this near counts as pressed.
 constexpr double PRESSED_DIST = 2.5;
 // The goalkeeper comes out for a ball it reaches this many cycles before
@@ -123,6 +128,7 @@ double MyAgent::afford(double power, bool urgent)
 
 void MyAgent::update_modern()
 {
+    opponent_memory.update(world);
     duty = choose_duty(intercept, world, duty);
     if (duty != Duty::Intercept) blocking = false;
     // Who played the ball last, as far as the agent sees it: the keeper may
@@ -144,6 +150,10 @@ void MyAgent::update_modern()
             if (m.known_pos() && vec_length(m.pos - b) < PRESSED_DIST) safe = true;
     }
     back_line = defence_line(ball_pos, deepest_attacker_x(world), !safe);
+    // The team has the ball, or gets it first: it spreads out and pushes up.
+    with_ball = intercept.owner == InterceptTable::US ||
+                (intercept.owner == InterceptTable::NOBODY && intercept.our_best() + WITH_BALL_LEAD <= intercept.opp_best);
+    if (with_ball) back_line = attack_line(ball_pos, back_line);
     mark_target = role >= 2 && role <= 9 ? mark_slot(intercept, world) : -1;
 }
 
@@ -165,16 +175,31 @@ bool MyAgent::modern_play_on()
         break;
     default: break;
     }
+    if (with_ball && role >= 6 && booked("support", support_play())) return true;
     if (booked("mark_goal_side", mark_play())) return true;
     return booked("shape", shape_play());
 }
 
 bool MyAgent::modern_kick_play()
 {
-    // A ball won back is kept: short of shooting range a safe pass comes
-    // before the clear and the blind kick forward.
+    AttackState state;
+    make_attack_state(world, their_line, state, &opponent_memory);
+    Action a;
+    if (search_actions(state, a)) return booked(action_name(a.kind), play_action(a, state));
+    // Nothing is safe: short of shooting range a safe pass by the older
+    // search, else the classic kick choice, which clears.
     if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;
     return kick_play();
+}
+
+bool MyAgent::play_action(const Action& a, const AttackState& state)
+{
+    double speed = vec_length(a.vel);
+    Vector toward = ball_pos + a.vel * 10;
+    if (a.kicks == 1 && normal_kick(toward, speed, KickType::Normal)) return true;
+    // The first of two: the ball to the spot from which the second sends it.
+    if (a.kicks == 2 && turn_ball(two_kick_spot(state, a.vel))) return true;
+    return multi_kick(toward, speed);
 }
 
 bool MyAgent::intercept_play()
@@ -282,6 +307,19 @@ bool MyAgent::mark_play()
     Vector m = next + side * MARK_DIST;
     if (vec_length(m - my_pos) < AT_PLACE * 0.5) return look_ball();
     return dash_to(m, afford(sp->maxpower * 0.8, vec_length(m - my_pos) > 5));
+}
+
+bool MyAgent::support_play()
+{
+    Vector opps[11];
+    int n = 0;
+    for (const Player& o : world.opponents)
+        if (o.known_pos()) opps[n++] = o.pos;
+    Vector place = shape_target(role, ball_pos, back_line, their_line);
+    Vector p = support_spot(place, ball_pos, opps, n, their_line);
+    double d = vec_length(p - my_pos);
+    if (d < AT_PLACE) return look_ball();
+    return dash_to(p, afford(d > 6 ? 90 : 60, false));
 }
 
 bool MyAgent::shape_play()

@@ -2,6 +2,7 @@
 #define TEAM_MYAGENT_H
 
 #include "skills/MemPlayer.h"
+#include "team/action_search.h"
 #include "team/duty.h"
 
 // What the player does in a play mode.
@@ -151,6 +152,10 @@ public:
     // Set while the first of ours to a free ball presses the opponent who
     // gets there as soon, rather than racing it.
     bool blocking = false;
+    // Where the agent last saw each opponent, for the action search.
+    OpponentMemory opponent_memory;
+    // Set while the team has the ball, or gets to it clearly first.
+    bool with_ball = false;
     // Set while a team-mate was the last to have the ball within reach.
     bool mate_played_last = false;
 
@@ -158,9 +163,11 @@ public:
     void update_modern();
     bool modern_play_on();
     bool modern_goalie();
-    // With the ball: a safe pass first, short of shooting range; else the
-    // kick choice of the classic play.
+    // With the ball: the best safe action of the action search; with none,
+    // a safe pass short of shooting range, else the classic kick choice.
     bool modern_kick_play();
+    // The kick (or the first of two) that sends the ball as the action plans.
+    bool play_action(const Action& a, const AttackState& state);
     // The goalkeeper's run to a ball it reaches first in or near its area.
     bool keeper_come_out();
     // A shot heading into the goal: to the earliest point of its way the
@@ -202,6 +209,9 @@ public:
     bool mark_play();
     // The place in the shape.
     bool shape_play();
+    // With the ball: near the place in the shape, where a pass reaches the
+    // agent past the opponents.
+    bool support_play();
     // The dash power the agent can afford for power: never so much that its
     // stamina falls below where the server cuts its recovery, and, unless
     // urgent, no more on average than its capacity lasts the half at.

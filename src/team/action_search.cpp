@@ -1,0 +1,419 @@
+#include "team/action_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "param/serverparam.h"
+#include "world/utility.h"
+#include "world/worldmodel.h"
+
+namespace {
+
+const Vector GOAL(52.5, 0);
+constexpr double FIELD_X = 52.5;
+constexpr double FIELD_Y = 34.0;
+// A pass is met, a dribble ends, this far inside the field's lines: the
+// runs are predictions, and a ball met on a line rolls out.
+constexpr double INSIDE_X = 50.0;
+constexpr double INSIDE_Y = 32.0;
+// The search's budget: ball paths evaluated per cycle.
+constexpr int MAX_PATHS = 320;
+// A team-mate further than this is not passed to.
+constexpr double PASS_RANGE = 38.0;
+// Nor one this far behind the ball.
+constexpr double PASS_BACK = 20.0;
+// Where a pass to a team-mate goes: its feet, led ahead of it (towards
+// their goal), beside it, and through behind their last defender.
+constexpr double LEAD_AHEAD[] = {0, 4, 8};
+constexpr double LEAD_SIDE = 4.0;
+constexpr double THROUGH_BEHIND[] = {4, 9, 14};
+// The speeds at which a pass arrives at its point, metres a cycle.
+constexpr double ARRIVE_SPEEDS[] = {0.6, 1.2, 1.8};
+// A pass is safe when the receiver has it this many cycles before any
+// opponent could; longer passes need a cycle more, their runs being less
+// certain.
+constexpr int PASS_LEAD = 2;
+constexpr int LONG_PASS_CYCLES = 15;
+// A team-mate more than this many cycles late to its estimate is not
+// passed to.
+constexpr int MAX_MATE_LATE = 3;
+// Dribbles: directions off straight ahead and kick speeds; the dribbler
+// must have the ball back this many cycles before any opponent.
+constexpr double DRIBBLE_DIRS[] = {0, 20, -20, 45, -45, 70, -70, 100, -100};
+constexpr double DRIBBLE_SPEEDS[] = {0.7, 1.0, 1.3, 1.7};
+constexpr int DRIBBLE_LEAD = 2;
+constexpr int MAX_DRIBBLE_CYCLES = 12;
+// Holding: the ball set this far from the body's centre, out of the
+// nearest opponent's way; nobody may get to it within HOLD_CYCLES.
+constexpr double HOLD_SHARE = 0.6;
+constexpr int HOLD_DIRS = 8;
+constexpr int HOLD_CYCLES = 2;
+// Shots: points across the mouth, this far inside the posts; only from
+// this near; an opponent gets this much of the distance as slack for the
+// kick's noise.
+constexpr double SHOT_INSIDE_POST = 0.8;
+constexpr int SHOT_POINTS = 7;
+constexpr double SHOT_RANGE = 30.0;
+constexpr double SHOT_NOISE_SHARE = 0.04;
+constexpr double SHOT_NOISE_BASE = 0.3;
+// Scores: a shot that gets through beats everything; holding costs a
+// little, so that any safe move forward is taken first; each cycle of lead
+// and each metre of room at the receiver counts, up to a cap.
+constexpr double SHOT_SCORE = 200.0;
+constexpr double HOLD_COST = 4.0;
+constexpr int LEAD_CAP = 6;
+constexpr double LEAD_WEIGHT = 0.8;
+constexpr double ROOM_CAP = 8.0;
+constexpr double ROOM_WEIGHT = 0.4;
+constexpr double CYCLE_COST = 0.1;
+constexpr double DRIBBLE_COST = 1.0;
+// No opponent may be this much nearer than a cycle's run to the spot where
+// the first of two kicks puts the ball.
+constexpr double TWO_KICK_GAP = 0.5;
+// A ghost counts this long after it was last seen, with this much slack a
+// cycle (an opponent's run is about one metre a cycle, mostly not at us).
+constexpr int GHOST_CYCLES = 30;
+constexpr double GHOST_SLACK_PER_CYCLE = 0.4;
+constexpr double GHOST_SLACK_MAX = 5.0;
+
+bool inside(const Vector& p, double mx, double my) { return std::fabs(p.x) < mx && std::fabs(p.y) < my; }
+
+// A ball path from pos at vel: path[t] after t cycles, until it leaves the
+// field or the horizon ends (or, with past_goal, until it crosses their
+// goal line, the last point beyond it).
+int roll(const Vector& pos, const Vector& vel, Vector* path, bool past_goal)
+{
+    Vector p = pos, v = vel;
+    int n = 0;
+    for (int i = 0; i <= INTERCEPT_HORIZON; ++i) {
+        if (past_goal && p.x > FIELD_X) {
+            path[n++] = p;
+            break;
+        }
+        if (std::fabs(p.x) > FIELD_X || std::fabs(p.y) > FIELD_Y) break;
+        path[n++] = p;
+        p = p + v;
+        v = v * sp->ball_decay;
+    }
+    return n;
+}
+
+// Whether the runner cannot possibly reach any of the first len points of
+// the path: it is further from all of them than a run at top speed for the
+// whole time takes it, reach and slack included.
+bool out_of_range(const Runner& r, const Vector* path, int len)
+{
+    double most = r.body_model.speed_max * len + r.body_model.reach + r.slack + vec_length(r.vel) * 2 + 2.5;
+    Vector lo = path[0], hi = path[0];
+    for (int t = 1; t < len; ++t) {
+        lo = Vector(std::min(lo.x, path[t].x), std::min(lo.y, path[t].y));
+        hi = Vector(std::max(hi.x, path[t].x), std::max(hi.y, path[t].y));
+    }
+    double dx = std::max({lo.x - r.pos.x, 0.0, r.pos.x - hi.x});
+    double dy = std::max({lo.y - r.pos.y, 0.0, r.pos.y - hi.y});
+    return dx * dx + dy * dy > most * most;
+}
+
+// The first cycle any opponent has a ball of path within reach, looking no
+// further than len points; extra slack widens every opponent's reach, late
+// starts them that many cycles early (the kicker's first kick of two).
+int first_opponent(const AttackState& s, const Vector* path, int len, double extra_slack, int early)
+{
+    int best = INTERCEPT_NEVER;
+    for (int i = 0; i < 11 + s.ghosts; ++i) {
+        if (i < 11 && !s.runners.opp_known[i]) continue;
+        Runner r = i < 11 ? s.runners.opp[i] : s.ghost[i - 11];
+        r.slack += extra_slack;
+        int l = std::min(len, best + early);
+        if (l <= 0 || out_of_range(r, path, l)) continue;
+        int c = runner_reach_cycle(r, path, l, sp->catchable_area_l);
+        if (c < INTERCEPT_NEVER) best = std::min(best, std::max(0, c - early));
+    }
+    return best;
+}
+
+// How far the nearest opponent is from p now.
+double room_at(const AttackState& s, const Vector& p)
+{
+    double best = ROOM_CAP;
+    for (int i = 0; i < 11; ++i)
+        if (s.runners.opp_known[i]) best = std::min(best, vec_length(s.runners.opp[i].pos - p));
+    for (int i = 0; i < s.ghosts; ++i) best = std::min(best, vec_length(s.ghost[i].pos - p) - s.ghost[i].slack);
+    return std::max(0.0, best);
+}
+
+// The gap kept between the ball and the kicker's body after a kick: a ball
+// that touches the body bounces off it.
+constexpr double BODY_GAP = 0.1;
+
+}  // namespace
+
+Vector two_kick_spot(const AttackState& s, const Vector& vel)
+{
+    // In front of where the body will be, turned towards the ball's way but
+    // never behind the body's side, so that the second kick, at the best
+    // rate, sends it away from the body.
+    double body = s.self.body_known ? s.self.body : 0;
+    double off = normalize_angle(vec_dir(vel) - body);
+    off = std::max(-90.0, std::min(90.0, off));
+    double r = sp->player_size + sp->ball_size + BODY_GAP + 0.05;
+    return s.self.pos + s.self.vel + polar2vector(r, body + off);
+}
+
+int plan_kicks(const AttackState& s, const Vector& vel)
+{
+    double speed = vec_length(vel);
+    if (speed > sp->ball_speed_max + 1e-9) return 0;
+    const Vector self_next = s.self.pos + s.self.vel;
+    const double touch = sp->player_size + sp->ball_size + BODY_GAP;
+    if (vec_length(vel - s.ball_vel) <= s.max_change && vec_length(s.ball + vel - self_next) > touch) return 1;
+    if (speed > s.two_kick_speed) return 0;
+    // Two: the first puts the ball at the spot, which no opponent may get
+    // to in that cycle.
+    Vector spot = two_kick_spot(s, vel);
+    if (vec_length(spot - s.ball - s.ball_vel) > s.max_change) return 0;
+    for (int i = 0; i < 11; ++i) {
+        if (!s.runners.opp_known[i]) continue;
+        const Runner& o = s.runners.opp[i];
+        if (vec_length(o.pos - spot) < o.body_model.reach + o.slack + o.body_model.speed_max + TWO_KICK_GAP) return 0;
+    }
+    return 2;
+}
+
+namespace {
+
+Action make_action(Action::Kind kind, const Vector& vel, const Vector& target, int kicks, int cycle, int lead)
+{
+    Action a;
+    a.kind = kind;
+    a.vel = vel;
+    a.target = target;
+    a.kicks = kicks;
+    a.cycle = cycle;
+    a.lead = lead;
+    return a;
+}
+
+struct Search {
+    const AttackState& s;
+    Action best;
+    int paths = 0;
+    Vector path[INTERCEPT_HORIZON + 2];
+
+    bool budget() { return paths++ < MAX_PATHS; }
+
+    void offer(const Action& a)
+    {
+        if (a.score > best.score) best = a;
+    }
+
+    // A pass from the ball at speed towards point, for the team-mate in slot.
+    void pass(int slot, const Vector& point, double arrive, Action::Kind kind)
+    {
+        if (!inside(point, INSIDE_X, INSIDE_Y)) return;
+        Vector to = point - s.ball;
+        double d = vec_length(to);
+        if (d < 2) return;
+        double speed = std::min(sp->ball_speed_max, d * (1 - sp->ball_decay) + arrive);
+        Vector vel = to / d * speed;
+        int kicks = plan_kicks(s, vel);
+        if (kicks == 0 || !budget()) return;
+        int len = roll(s.ball, vel, path, false);
+        // The ball must leave the kicker, or it is only played again.
+        if (len < 2 || vec_length(path[1] - (s.self.pos + s.self.vel)) < s.self.body_model.reach) return;
+        const Runner& m = s.runners.mate[slot];
+        int late = kicks - 1 + s.mate_late[slot];
+        int mine = runner_reach_cycle(m, path, len, sp->catchable_area_l);
+        if (mine >= INTERCEPT_NEVER) return;
+        mine += late;
+        Vector at = path[std::min(mine - late, len - 1)];
+        if (!inside(at, INSIDE_X, INSIDE_Y)) return;
+        int need = PASS_LEAD + (mine > LONG_PASS_CYCLES ? 1 : 0);
+        int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, kicks - 1);
+        int lead = std::min(theirs - mine, LEAD_CAP);
+        if (lead < need) return;
+        Action a = make_action(kind, vel, at, kicks, mine, lead);
+        a.receiver = slot;
+        a.score = ball_value(at) + LEAD_WEIGHT * lead + ROOM_WEIGHT * room_at(s, at) - CYCLE_COST * mine;
+        offer(a);
+    }
+
+    void passes()
+    {
+        for (int i = 0; i < 10; ++i) {
+            if (!s.runners.mate_known[i] || s.mate_late[i] > MAX_MATE_LATE) continue;
+            const Runner& m = s.runners.mate[i];
+            if (m.goalie) continue;
+            Vector p = m.pos + m.vel;
+            if (vec_length(p - s.ball) > PASS_RANGE || p.x < s.ball.x - PASS_BACK) continue;
+            // Only an onside receiver, or one in our half, may play it.
+            if (p.x > s.offside_line && p.x > 0) continue;
+            for (double arrive : ARRIVE_SPEEDS) {
+                for (double ahead : LEAD_AHEAD) pass(i, p + Vector(ahead, 0), arrive, Action::Pass);
+                pass(i, p + Vector(0, LEAD_SIDE), arrive, Action::Pass);
+                pass(i, p + Vector(0, -LEAD_SIDE), arrive, Action::Pass);
+            }
+            // Through: behind their line, for a runner near it.
+            if (p.x > s.offside_line - 12 && s.offside_line < INSIDE_X)
+                for (double behind : THROUGH_BEHIND)
+                    for (double arrive : ARRIVE_SPEEDS)
+                        pass(i, Vector(s.offside_line + behind, p.y * 0.85), arrive, Action::Through);
+        }
+    }
+
+    void dribbles()
+    {
+        // The dribbler starts its chase after the kick's cycle, from where
+        // its drift takes it.
+        Runner me = s.self;
+        me.pos = s.self.pos + s.self.vel;
+        me.vel = s.self.vel * s.self.body_model.decay;
+        double ahead = s.self.body_known ? s.self.body : 0;
+        for (double off : DRIBBLE_DIRS)
+            for (double dir_base : {0.0, ahead}) {
+                double dir = normalize_angle(dir_base + off);
+                if (dir_base != 0.0 && std::fabs(normalize_angle(ahead)) < 1e-6) continue;
+                for (double speed : DRIBBLE_SPEEDS) {
+                    Vector vel = polar2vector(speed, dir);
+                    if (plan_kicks(s, vel) != 1 || !budget()) continue;
+                    int len = roll(s.ball, vel, path, false);
+                    if (len < 3) continue;
+                    int mine = runner_reach_cycle(me, path + 1, std::min(len - 1, MAX_DRIBBLE_CYCLES), s.self.body_model.reach);
+                    // Still within reach after the kick, it is a hold, not a dribble.
+                    if (mine >= INTERCEPT_NEVER || mine == 0) continue;
+                    mine += 1;
+                    Vector at = path[mine];
+                    if (!inside(at, INSIDE_X, INSIDE_Y)) continue;
+                    int theirs = first_opponent(s, path, std::min(len, mine + DRIBBLE_LEAD + LEAD_CAP), 0, 0);
+                    int lead = std::min(theirs - mine, LEAD_CAP);
+                    if (lead < DRIBBLE_LEAD) continue;
+                    Action a = make_action(Action::Dribble, vel, at, 1, mine, lead);
+                    a.score = ball_value(at) + LEAD_WEIGHT * lead + ROOM_WEIGHT * room_at(s, at) - DRIBBLE_COST -
+                              CYCLE_COST * mine;
+                    offer(a);
+                }
+            }
+    }
+
+    void holds()
+    {
+        // The ball set beside the body where it will be, away from the
+        // opponents, staying within reach.
+        Vector next = s.self.pos + s.self.vel;
+        double r = HOLD_SHARE * s.self.body_model.reach;
+        for (int k = 0; k < HOLD_DIRS; ++k) {
+            Vector point = next + polar2vector(r, k * 360.0 / HOLD_DIRS);
+            Vector vel = point - s.ball;
+            if (plan_kicks(s, vel) != 1 || !budget()) continue;
+            path[0] = s.ball;
+            path[1] = point;
+            path[2] = point + vel * sp->ball_decay;
+            int theirs = first_opponent(s, path, HOLD_CYCLES + 1, 0, 0);
+            if (theirs <= HOLD_CYCLES) continue;
+            Action a = make_action(Action::Hold, vel, point, 1, 1, std::min(theirs, LEAD_CAP));
+            a.score = ball_value(s.ball) - HOLD_COST + ROOM_WEIGHT * room_at(s, point);
+            offer(a);
+        }
+    }
+
+    void shots()
+    {
+        if (vec_length(GOAL - s.ball) > SHOT_RANGE) return;
+        double half = sp->goal_width * 0.5 - SHOT_INSIDE_POST;
+        for (int k = 0; k < SHOT_POINTS; ++k) {
+            Vector point(FIELD_X, -half + 2 * half * k / (SHOT_POINTS - 1));
+            Vector to = point - s.ball;
+            double d = vec_length(to);
+            // As fast as one kick sends it, or two with time for them.
+            Vector u = to / d;
+            double along = u.x * s.ball_vel.x + u.y * s.ball_vel.y;
+            double disc = along * along - vec_length(s.ball_vel) * vec_length(s.ball_vel) + s.max_change * s.max_change;
+            double one = disc >= 0 ? along + std::sqrt(disc) : 0;
+            double speed = std::min(sp->ball_speed_max, one);
+            int kicks = 1;
+            if (speed < s.two_kick_speed && plan_kicks(s, u * s.two_kick_speed) == 2) {
+                speed = s.two_kick_speed;
+                kicks = 2;
+            }
+            if (speed <= 0 || !budget()) continue;
+            Vector vel = u * speed;
+            int len = roll(s.ball, vel, path, true);
+            if (len < 2 || path[len - 1].x <= FIELD_X) continue;
+            int cycle = len - 1;
+            int theirs = first_opponent(s, path, len, SHOT_NOISE_BASE + SHOT_NOISE_SHARE * d, kicks - 1);
+            int lead = std::min(theirs - cycle, LEAD_CAP);
+            if (theirs < INTERCEPT_NEVER && lead < 1) continue;
+            Action a = make_action(Action::Shot, vel, point, kicks, cycle, lead);
+            a.score = SHOT_SCORE + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
+            offer(a);
+        }
+    }
+};
+
+}  // namespace
+
+const char* action_name(Action::Kind kind)
+{
+    switch (kind) {
+    case Action::Pass: return "pass";
+    case Action::Through: return "through_pass";
+    case Action::Dribble: return "dribble";
+    case Action::Hold: return "hold";
+    case Action::Shot: return "shot";
+    default: return "none";
+    }
+}
+
+double ball_value(const Vector& p)
+{
+    double g = vec_length(GOAL - p);
+    double v = p.x - 0.25 * std::max(0.0, std::fabs(p.y) - 12.0);
+    // Within shooting range every metre nearer the goal counts more.
+    return v + 0.8 * std::max(0.0, 25.0 - g);
+}
+
+bool search_actions(const AttackState& s, Action& best)
+{
+    Search search{s, Action(), 0, {}};
+    search.shots();
+    search.passes();
+    search.dribbles();
+    search.holds();
+    best = search.best;
+    return best.kind != Action::None;
+}
+
+void OpponentMemory::update(const WorldModel& w)
+{
+    for (int i = 0; i < 11; ++i)
+        if (w.opponents[i].known_pos()) {
+            pos[i] = w.opponents[i].pos;
+            time[i] = w.time;
+        }
+}
+
+void make_attack_state(const WorldModel& w, double offside_line, AttackState& s, const OpponentMemory* memory)
+{
+    s.ball = w.ball.pos;
+    s.ball_vel = w.ball.known_vel() ? w.ball.vel : Vector(0, 0);
+    s.self = self_runner(w, false);
+    make_runners(w, s.runners);
+    for (int i = 0; i < 10; ++i) s.mate_late[i] = s.runners.mate_known[i] ? w.teammates[i].unseen_count : 0;
+    double body = w.self.angle_body != UNKNOWN_ANGLE ? w.self.angle_body : 0;
+    double rate = kick_rate(w.ball.pos - w.self.pos, body, sp->maxmoment);
+    s.max_change = std::min(sp->maxpower * rate, sp->ball_accel_max);
+    // Put in front of the body first, the ball gets a kick at the best rate.
+    s.two_kick_speed = std::min(sp->ball_speed_max, sp->maxpower * sp->kick_power_rate * 0.95);
+    s.offside_line = offside_line;
+    s.ghosts = 0;
+    if (memory == nullptr) return;
+    for (int i = 0; i < 11; ++i) {
+        int age = w.time - memory->time[i];
+        if (s.runners.opp_known[i] || age <= 0 || age > GHOST_CYCLES) continue;
+        Runner g;
+        g.pos = memory->pos[i];
+        g.body_model = RunnerBody::of(default_player_type(), 1.0);
+        g.slack = std::min(GHOST_SLACK_MAX, age * GHOST_SLACK_PER_CYCLE);
+        s.ghost[s.ghosts++] = g;
+    }
+}

@@ -1,0 +1,273 @@
+// The action search with the ball at the feet: situations as a table, and
+// the kicks it plans applied with the world model's own kick rule.
+#include <cmath>
+#include <string>
+
+#include "param/serverparam.h"
+#include "support/test_params.h"
+#include "team/action_search.h"
+#include "team/agent_fixture.h"
+#include "world/utility.h"
+
+namespace {
+
+const Vector FAR(UNKNOWN_POS, UNKNOWN_POS);
+// Expected kinds beyond the search's own: any but a shot, or any at all.
+const Action::Kind NO_SHOT = Action::Kind(-1);
+const Action::Kind ANY = Action::Kind(-2);
+
+class ActionSearch : public AgentTest {
+protected:
+    void SetUp() override
+    {
+        AgentTest::SetUp();
+        a.world.time = 100;
+        a.world.play_mode = PM_PlayOn;
+        a.world.stamina = sp->stamina_max;
+        a.world.effort = 1.0;
+        a.world.recovery = 1.0;
+    }
+    void TearDown() override { use_shipped_params(); }
+
+    // The agent at self facing body with the ball just in front of it, at
+    // rest; team-mates and opponents where given (a zero x ends a list).
+    void set(Vector self, double body, const Vector* mates, const Vector* opps, int keeper = -1)
+    {
+        a.world.self.pos = self;
+        a.world.self.angle_body = body;
+        place_ball(self + polar2vector(0.6, body));
+        a.world.ball.pos_err = Vector(0, 0);
+        for (Player& p : a.world.teammates) p.pos = FAR;
+        for (Player& p : a.world.opponents) {
+            p.pos = FAR;
+            p.is_goalie = false;
+        }
+        for (int i = 0; mates != nullptr && mates[i].x != 0; ++i) place(a.world.teammates[i], mates[i]);
+        for (int i = 0; opps != nullptr && opps[i].x != 0; ++i) {
+            place(a.world.opponents[i], opps[i]);
+            a.world.opponents[i].pos_err = Vector(0, 0);
+        }
+        if (keeper >= 0) a.world.opponents[keeper].is_goalie = true;
+        a.update_var();
+    }
+    Action search(double offside_line)
+    {
+        AttackState s;
+        make_attack_state(a.world, offside_line, s);
+        Action best;
+        search_actions(s, best);
+        return best;
+    }
+};
+
+TEST_F(ActionSearch, SituationsAsATable)
+{
+    struct Case {
+        const char* what;
+        Vector self;
+        double body;
+        Vector mates[4];
+        Vector opps[6];
+        int keeper;
+        double line;
+        // What must come out: the kind (None: nothing safe), and for a pass
+        // the receiver's slot; a receiver that must not get it.
+        Action::Kind kind;
+        int receiver;
+        int not_receiver;
+    } cases[] = {
+        {"a free team-mate ahead is found", {0, 0}, 0, {{15, 5}}, {{40, -20}, {48, 0}}, 1, 40, Action::Pass, 0, -1},
+        {"a covered team-mate is not; the free one is",
+         {0, 0},
+         0,
+         {{15, 5}, {6, -14}},
+         {{15.8, 5}, {40, -20}, {48, 0}},
+         2,
+         40,
+         Action::Pass,
+         1,
+         0},
+        {"a pass an opponent cuts is refused",
+         {0, 0},
+         0,
+         {{16, 0}},
+         {{8, 0}, {8, 3}, {8, -3}, {48, 0}},
+         3,
+         40,
+         ANY,
+         -1,
+         0},
+        {"a through ball goes to the onside runner, never the offside one",
+         {0, 0},
+         0,
+         {{18, 7}, {24, -10}},
+         {{21, -9}, {21, 18}, {21, 25}, {50, 0}},
+         3,
+         21,
+         Action::Through,
+         0,
+         1},
+        {"an open goal mouth is shot at", {38, 0}, 0, {}, {{51, -6}, {30, 10}}, 0, 51, Action::Shot, -1, -1},
+        {"a keeper who covers the mouth is not shot past from afar",
+         {30, 0},
+         0,
+         {},
+         {{50.5, 0}, {33, 6}, {33, -6}},
+         0,
+         50.5,
+         NO_SHOT,
+         -1,
+         -1},
+        {"hemmed in with nobody to pass to: the ball is held",
+         {0, 0},
+         0,
+         {},
+         {{3.6, 0}, {2.8, 2.8}, {2.8, -2.8}, {0, 3.8}, {0, -3.8}, {-3.6, 0}},
+         -1,
+         40,
+         Action::Hold,
+         -1,
+         -1},
+        {"an opponent at the ball: nothing is safe, the caller clears",
+         {0, 0},
+         0,
+         {{-10, 10}},
+         {{1.3, 0.3}, {2.5, 2.5}, {2.5, -2.5}, {-0.5, 2}, {-0.5, -2}},
+         -1,
+         40,
+         Action::None,
+         -1,
+         -1},
+    };
+    for (const Case& c : cases) {
+        set(c.self, c.body, c.mates, c.opps, c.keeper);
+        Action best = search(c.line);
+        if (c.kind == NO_SHOT) {
+            EXPECT_NE(best.kind, Action::Shot) << c.what;
+        } else if (c.kind != ANY) {
+            EXPECT_EQ(best.kind, c.kind) << c.what << ": got " << action_name(best.kind) << " to " << best.target.x
+                                         << "," << best.target.y << " at " << best.vel.x << "," << best.vel.y
+                                         << " cycle " << best.cycle << " lead " << best.lead;
+        }
+        if (c.receiver >= 0) {
+            EXPECT_EQ(best.receiver, c.receiver) << c.what;
+        }
+        if (c.not_receiver >= 0 && (best.kind == Action::Pass || best.kind == Action::Through)) {
+            EXPECT_NE(best.receiver, c.not_receiver) << c.what;
+        }
+        if (best.kind != Action::None) {
+            EXPECT_GE(best.lead, 1) << c.what;
+        }
+    }
+}
+
+TEST_F(ActionSearch, TheShotGoesWhereTheKeeperIsNot)
+{
+    // A keeper nearer one post: the shot goes to the other side.
+    for (double ky : {-4.0, 4.0}) {
+        const Vector opps[] = {{51, ky}, {}};
+        set({38, 0}, 0, nullptr, opps, 0);
+        Action best = search(51);
+        ASSERT_EQ(best.kind, Action::Shot) << ky;
+        EXPECT_LT(best.target.y * ky, 0) << ky;
+    }
+}
+
+// The planned kick, booked by play_action and applied with the world
+// model's kick rule, sends the ball at the planned velocity, clear of the
+// kicker's body; a plan of two kicks keeps the ball within the kicker's
+// reach and out of the opponent's after its first. A ball that would go
+// through the body, or needs more than two kicks, is planned with none.
+TEST_F(ActionSearch, PlannedKicksAgainstThePhysics)
+{
+    sp->ball_rand = 0;
+    const Vector rels[] = {polar2vector(0.5, 0), polar2vector(0.8, 60), polar2vector(0.7, -120), polar2vector(1.0, 170)};
+    const Vector vels[] = {Vector(0, 0), Vector(0.4, 0.3), Vector(-0.8, 0)};
+    const Vector wanted[] = {polar2vector(1.0, 10), polar2vector(2.0, 90), polar2vector(2.6, -30),
+                             polar2vector(2.4, 180), polar2vector(0.5, -100)};
+    const Vector opp(3, 3);
+    int one = 0, two = 0, none = 0;
+    double worst = 0;
+    for (Vector rel : rels)
+        for (Vector v : vels)
+            for (Vector want : wanted) {
+                const Vector opps[] = {opp, {}};
+                set({0, 0}, 0, nullptr, opps);
+                place_ball(rel, v);
+                a.world.ball.pos_err = Vector(0, 0);
+                a.world.ball.vel_err = Vector(0, 0);
+                a.update_var();
+                AttackState s;
+                make_attack_state(a.world, 40, s);
+                Action act;
+                act.vel = want;
+                act.kicks = plan_kicks(s, want);
+                if (act.kicks == 0) {
+                    ++none;
+                    continue;
+                }
+                a.effector.reset();
+                ASSERT_TRUE(a.play_action(act, s));
+                char buf[128];
+                a.effector.prepare_body(buf, sizeof buf);
+                a.effector.reset();
+                a.step();
+                a.world.reset();
+                Vector got = a.world.ball.vel / sp->ball_decay;
+                if (act.kicks == 1) {
+                    ++one;
+                    worst = std::fmax(worst, vec_length(got - want));
+                    EXPECT_LT(vec_length(got - want), 1e-6) << rel.x << " " << v.x << " " << want.x;
+                } else {
+                    ++two;
+                    double kicker = vec_length(a.world.ball.pos - (a.world.self.pos + a.world.self.vel));
+                    EXPECT_LE(kicker, sp->kickable_area) << rel.x << " " << v.x << " " << want.x;
+                    EXPECT_GT(vec_length(a.world.ball.pos - opp), sp->kickable_area) << rel.x;
+                }
+            }
+    EXPECT_GT(one, 10);
+    EXPECT_GT(two, 5);
+    EXPECT_GT(none, 0);
+    RecordProperty("one_kick_plans", one);
+    RecordProperty("two_kick_plans", two);
+}
+
+}  // namespace
+
+namespace {
+
+// An opponent the world model has dropped from view still counts, with the
+// slack of what it may have run since the agent last saw it.
+TEST_F(ActionSearch, AnOpponentSeenLatelyStillCutsAPass)
+{
+    const Vector mates[] = {{16, 0}, {}};
+    const Vector opps[] = {{48, 0}, {}};
+    set({0, 0}, 0, mates, opps, 0);
+    OpponentMemory memory;
+    memory.pos[5] = Vector(8, 0.5);
+    memory.time[5] = a.world.time - 3;
+    struct Case {
+        const char* what;
+        const OpponentMemory* memory;
+        bool pass_to_mate;
+    } cases[] = {
+        {"without the memory the lane looks open", nullptr, true},
+        {"the opponent seen three cycles ago on the lane cuts it", &memory, false},
+    };
+    for (const Case& c : cases) {
+        AttackState s;
+        make_attack_state(a.world, 40, s, c.memory);
+        Action best;
+        search_actions(s, best);
+        bool to_mate = (best.kind == Action::Pass || best.kind == Action::Through) && best.receiver == 0 &&
+                       std::fabs(vec_dir(best.vel)) < 10;
+        EXPECT_EQ(to_mate, c.pass_to_mate) << c.what << ": " << action_name(best.kind) << " dir " << vec_dir(best.vel);
+    }
+    // A memory older than the ghost's span is forgotten.
+    memory.time[5] = a.world.time - 100;
+    AttackState s;
+    make_attack_state(a.world, 40, s, &memory);
+    EXPECT_EQ(s.ghosts, 0);
+}
+
+}  // namespace
