@@ -34,6 +34,9 @@ constexpr double ARRIVE_SPEEDS[] = {0.6, 1.2, 1.8};
 // certain.
 constexpr int PASS_LEAD = 2;
 constexpr int LONG_PASS_CYCLES = 15;
+// A receiver sees the kick only in its next visual message: its run starts
+// this many cycles late.
+constexpr int RECEIVER_REACTION = 1;
 // A team-mate more than this many cycles late to its estimate is not
 // passed to.
 constexpr int MAX_MATE_LATE = 3;
@@ -167,7 +170,7 @@ int plan_kicks(const AttackState& s, const Vector& vel)
     const Vector self_next = s.self.pos + s.self.vel;
     const double touch = sp->player_size + sp->ball_size + BODY_GAP;
     if (vec_length(vel - s.ball_vel) <= s.max_change && vec_length(s.ball + vel - self_next) > touch) return 1;
-    if (speed > s.two_kick_speed) return 0;
+    if (s.single_kick || speed > s.two_kick_speed) return 0;
     // Two: the first puts the ball at the spot, which no opponent may get
     // to in that cycle.
     Vector spot = two_kick_spot(s, vel);
@@ -221,12 +224,17 @@ struct Search {
         int len = roll(s.ball, vel, path, false);
         // The ball must leave the kicker, or it is only played again.
         if (len < 2 || vec_length(path[1] - (s.self.pos + s.self.vel)) < s.self.body_model.reach) return;
-        const Runner& m = s.runners.mate[slot];
-        int late = kicks - 1 + s.mate_late[slot];
-        int mine = runner_reach_cycle(m, path, len, sp->catchable_area_l);
-        if (mine >= INTERCEPT_NEVER) return;
-        mine += late;
-        Vector at = path[std::min(mine - late, len - 1)];
+        // The receiver drifts until it reacts, then runs.
+        Runner m = s.runners.mate[slot];
+        const int react = std::min(RECEIVER_REACTION, len - 1);
+        for (int i = 0; i < react; ++i) {
+            m.pos = m.pos + m.vel;
+            m.vel = m.vel * m.body_model.decay;
+        }
+        int run = runner_reach_cycle(m, path + react, len - react, sp->catchable_area_l);
+        if (run >= INTERCEPT_NEVER) return;
+        Vector at = path[run + react];
+        int mine = run + react + kicks - 1 + s.mate_late[slot];
         if (!inside(at, INSIDE_X, INSIDE_Y)) return;
         int need = PASS_LEAD + (mine > LONG_PASS_CYCLES ? 1 : 0);
         int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, kicks - 1);
@@ -377,8 +385,10 @@ bool search_actions(const AttackState& s, Action& best)
     Search search{s, Action(), 0, {}};
     search.shots();
     search.passes();
-    search.dribbles();
-    search.holds();
+    if (!s.single_kick) {
+        search.dribbles();
+        search.holds();
+    }
     best = search.best;
     return best.kind != Action::None;
 }

@@ -30,6 +30,9 @@ struct AttackState {
     double two_kick_speed = 0;
     // The other team's offside line (x, own frame).
     double offside_line = 0;
+    // A restart's taker may touch the ball once only: one kick, passes and
+    // shots, no dribble or hold.
+    bool single_kick = false;
     // Opponents the world model no longer holds but the agent saw lately,
     // where it last saw them, with the slack of what they may have run
     // since: the kicker faces the ball, and those behind it drop out of

@@ -128,7 +128,6 @@ double MyAgent::afford(double power, bool urgent)
 
 void MyAgent::update_modern()
 {
-    opponent_memory.update(world);
     duty = choose_duty(intercept, world, duty);
     if (duty != Duty::Intercept) blocking = false;
     // Who played the ball last, as far as the agent sees it: the keeper may

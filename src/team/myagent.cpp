@@ -36,6 +36,7 @@ constexpr double RESTART_END_SPEED = 0.3;
 void MyAgent::think()
 {
     update_var();
+    opponent_memory.update(world);
     if (world.play_mode != mode_seen) {
         mode_seen = world.play_mode;
         mode_since = world.time;
@@ -137,6 +138,7 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
             bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
             if (goalie && newer_kicks && free_kick && keeper_free_kick())
                 return booked("keeper_free_kick", true);
+            if (newer_kicks && booked("restart_pass", restart_pass())) return true;
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
         // The taker hurries: every cycle it walks is a cycle the other
@@ -145,6 +147,17 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
     }
     if (is_offside()) return run_back_onside(17.5, 50);
     return keep_place();
+}
+
+bool MyAgent::restart_pass()
+{
+    // The newer play keeps the ball at its restarts: the best safe pass of
+    // one kick, or a shot, where the action search finds one.
+    AttackState state;
+    make_attack_state(world, their_offside_line(world), state, &opponent_memory);
+    state.single_kick = true;
+    Action a;
+    return search_actions(state, a) && play_action(a, state);
 }
 
 bool MyAgent::keeper_free_kick()

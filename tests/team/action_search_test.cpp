@@ -271,3 +271,37 @@ TEST_F(ActionSearch, AnOpponentSeenLatelyStillCutsAPass)
 }
 
 }  // namespace
+
+namespace {
+
+// A restart's taker touches the ball once: a pass of one kick, never a
+// dribble, a hold or a first kick of two.
+TEST_F(ActionSearch, ARestartTakerKicksOnce)
+{
+    const Vector free_mate[] = {{-12, 14}, {}};
+    const Vector hemmed[] = {{3.6, 0}, {2.8, 2.8}, {2.8, -2.8}, {0, 3.8}, {0, -3.8}, {-3.6, 0}, {}};
+    const Vector far[] = {{20, 0}, {}};
+    struct Case {
+        const char* what;
+        const Vector* mates;
+        const Vector* opps;
+        Action::Kind kind;
+    } cases[] = {
+        {"a free team-mate gets the pass", free_mate, far, Action::Pass},
+        {"hemmed in: no hold, nothing", nullptr, hemmed, Action::None},
+    };
+    for (const Case& c : cases) {
+        set({0, 0}, 0, c.mates, c.opps);
+        AttackState s;
+        make_attack_state(a.world, 40, s);
+        s.single_kick = true;
+        Action best;
+        search_actions(s, best);
+        EXPECT_EQ(best.kind, c.kind) << c.what << ": " << action_name(best.kind);
+        if (best.kind != Action::None) {
+            EXPECT_EQ(best.kicks, 1) << c.what;
+        }
+    }
+}
+
+}  // namespace
