@@ -44,7 +44,7 @@ constexpr int MAX_MATE_LATE = 3;
 // must have the ball back this many cycles before any opponent.
 constexpr double DRIBBLE_DIRS[] = {0, 20, -20, 45, -45, 70, -70, 100, -100};
 constexpr double DRIBBLE_SPEEDS[] = {0.7, 1.0, 1.3, 1.7};
-constexpr int DRIBBLE_LEAD = 2;
+constexpr int DRIBBLE_LEAD = 3;
 constexpr int MAX_DRIBBLE_CYCLES = 12;
 // Holding: the ball set this far from the body's centre, out of the
 // nearest opponent's way; nobody may get to it within HOLD_CYCLES.
@@ -69,7 +69,7 @@ constexpr double LEAD_WEIGHT = 0.8;
 constexpr double ROOM_CAP = 8.0;
 constexpr double ROOM_WEIGHT = 0.4;
 constexpr double CYCLE_COST = 0.1;
-constexpr double DRIBBLE_COST = 1.0;
+constexpr double DRIBBLE_COST = 2.0;
 // No opponent may be this much nearer than a cycle's run to the spot where
 // the first of two kicks puts the ball.
 constexpr double TWO_KICK_GAP = 0.5;

@@ -473,6 +473,13 @@ bool MyAgent::tackle_play()
     double chance = tackle_probability(my_pos, my_dir, ball_pos, false);
     bool near_goal = vec_length(ball_pos - OWN_GOAL) < NEAR_GOAL;
     if (chance < (near_goal ? TACKLE_CHANCE_NEAR_GOAL : TACKLE_CHANCE)) return false;
+    // Through an opponent in the way the referee may call a foul: a free
+    // kick for them, often in reach of our goal. Whether it dashed lately
+    // is not seen; it counts as having done so.
+    for (const Player& o : world.opponents) {
+        if (!o.known_pos() || vec_length(o.pos - ball_pos) > sp->kickable_area) continue;
+        if (tackle_foul_risk(my_pos, ball_pos, o.pos, o.angle_body, true, false).charge > 0) return false;
+    }
     return tackle_to(tackle_aim(), false);
 }
 

@@ -146,6 +146,7 @@ TEST_F(ModernPlay, TackleWhereItWinsTheBallWithAHighChance)
         double body;
         bool frozen;
         bool tackles;
+        Vector opp = Vector(0.7, 0);  // the carrier, off the ball
     } cases[] = {
         {"ball just ahead, theirs", {0, 0}, {0.8, 0}, 0, false, true},
         {"ball beside, at the width's edge", {0, 0}, {0.3, 1.1}, 0, false, false},
@@ -154,13 +155,15 @@ TEST_F(ModernPlay, TackleWhereItWinsTheBallWithAHighChance)
         {"body still held by the last tackle", {0, 0}, {0.8, 0}, 0, true, false},
         {"a less likely one near our goal", {-40, 0}, {-38.38, 0}, 0, false, true},
         {"the same one in midfield", {0, 0}, {1.62, 0}, 0, false, false},
+        {"the carrier in the way: a foul's free kick", {0, 0}, {1.0, 0}, 0, false, false, {-0.3, 0.1}},
+        {"the carrier beyond the ball: no foul", {0, 0}, {1.0, 0}, 0, false, true, {0.5, 0.1}},
     };
     for (const Case& c : cases) {
         start("(init l 7 play_on)", {"-P", "modern", "-v", "14"});
         a.world.self.pos = c.self;
         a.world.self.angle_body = c.body;
         place_ball(c.ball);
-        place(a.world.opponents[0], c.ball + Vector(0.7, 0));
+        place(a.world.opponents[0], c.ball + c.opp);
         a.world.tackle_expires = c.frozen ? 5 : 0;
         a.update_var();
         a.effector.reset();
