@@ -40,6 +40,10 @@ constexpr int RECEIVER_REACTION = 1;
 // A team-mate more than this many cycles late to its estimate is not
 // passed to.
 constexpr int MAX_MATE_LATE = 3;
+// In our third (x below this) a pass or dribble needs this many cycles of
+// lead more.
+constexpr double OWN_THIRD_X = -17.5;
+constexpr int OWN_THIRD_LEAD = 1;
 // Dribbles: directions off straight ahead and kick speeds; the dribbler
 // must have the ball back this many cycles before any opponent.
 constexpr double DRIBBLE_DIRS[] = {0, 20, -20, 45, -45, 70, -70, 100, -100};
@@ -133,6 +137,13 @@ int first_opponent(const AttackState& s, const Vector* path, int len, double ext
         if (c < INTERCEPT_NEVER) best = std::min(best, std::max(0, c - early));
     }
     return best;
+}
+
+// A ball lost in our third is a chance for them: passes and dribbles from
+// or into it need this much more lead.
+int own_third_lead(const Vector& from, const Vector& to)
+{
+    return from.x < OWN_THIRD_X || to.x < OWN_THIRD_X ? OWN_THIRD_LEAD : 0;
 }
 
 // How far the nearest opponent is from p now.
@@ -236,7 +247,7 @@ struct Search {
         Vector at = path[run + react];
         int mine = run + react + kicks - 1 + s.mate_late[slot];
         if (!inside(at, INSIDE_X, INSIDE_Y)) return;
-        int need = PASS_LEAD + (mine > LONG_PASS_CYCLES ? 1 : 0);
+        int need = PASS_LEAD + (mine > LONG_PASS_CYCLES ? 1 : 0) + own_third_lead(s.ball, at);
         int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, kicks - 1);
         int lead = std::min(theirs - mine, LEAD_CAP);
         if (lead < need) return;
@@ -292,9 +303,10 @@ struct Search {
                     mine += 1;
                     Vector at = path[mine];
                     if (!inside(at, INSIDE_X, INSIDE_Y)) continue;
-                    int theirs = first_opponent(s, path, std::min(len, mine + DRIBBLE_LEAD + LEAD_CAP), 0, 0);
+                    int need = DRIBBLE_LEAD + own_third_lead(s.ball, at);
+                    int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, 0);
                     int lead = std::min(theirs - mine, LEAD_CAP);
-                    if (lead < DRIBBLE_LEAD) continue;
+                    if (lead < need) continue;
                     Action a = make_action(Action::Dribble, vel, at, 1, mine, lead);
                     a.score = ball_value(at) + LEAD_WEIGHT * lead + ROOM_WEIGHT * room_at(s, at) - DRIBBLE_COST -
                               CYCLE_COST * mine;

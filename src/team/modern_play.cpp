@@ -339,7 +339,11 @@ bool MyAgent::modern_goalie()
 {
     const Vector& b = world.ball.pos;
     if (!mate_played_last && keeper_catch()) return booked("goalie_catch", true);
-    if (is_kickable()) return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
+    if (is_kickable()) {
+        // A ball it may not catch: passed on where a pass is safe, else cleared.
+        if (booked("goalie_pass", one_kick_pass())) return true;
+        return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
+    }
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
     if (mate_played_last && is_catchable())
         return booked("goalie_to_kick", run_any_way(b + ball_vel, afford(sp->maxpower, true), 1));

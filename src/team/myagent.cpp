@@ -136,9 +136,9 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
             restart_taker = true;
             bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
+            if (newer_kicks && booked("restart_pass", one_kick_pass())) return true;
             if (goalie && newer_kicks && free_kick && keeper_free_kick())
                 return booked("keeper_free_kick", true);
-            if (newer_kicks && booked("restart_pass", restart_pass())) return true;
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
         // The taker hurries: every cycle it walks is a cycle the other
@@ -149,10 +149,10 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
     return keep_place();
 }
 
-bool MyAgent::restart_pass()
+bool MyAgent::one_kick_pass()
 {
-    // The newer play keeps the ball at its restarts: the best safe pass of
-    // one kick, or a shot, where the action search finds one.
+    // The newer play keeps the ball: the best safe pass of one kick, or a
+    // shot, where the action search finds one.
     AttackState state;
     make_attack_state(world, their_offside_line(world), state, &opponent_memory);
     state.single_kick = true;

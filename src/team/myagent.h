@@ -224,9 +224,11 @@ private:
     // The newer play's goalkeeper free kick: a safe pass, else the kick
     // the opponents need longest for; false (nothing booked) when neither.
     bool keeper_free_kick();
-    // The newer play's restart kick: the action search's best pass of one
-    // kick; false (nothing booked) when it finds none.
-    bool restart_pass();
+    // The newer play's kick for a taker who may touch the ball once (a
+    // restart) or should (the keeper with a ball it may not catch): the
+    // action search's best pass or shot of one kick; false (nothing
+    // booked) when it finds none.
+    bool one_kick_pass();
     // One kick whose ball slows to a walk at target: the kick-off, which the
     // forwards follow, so that it does not end at the goalkeeper's feet.
     bool kick_to_rest(const Vector& target);

@@ -315,7 +315,13 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     place_ball(Vector(-43.5, 1));
     decide();
     a.world.teammates[0].pos = Vector(-42, 1);
-    place_ball(Vector(-49.2, 0.5));  // within kicking reach: cleared
+    place_ball(Vector(-49.2, 0.5));  // within kicking reach: passed on to the free team-mate
+    decide();
+    EXPECT_STREQ(a.booked_by, "goalie_pass");
+    EXPECT_EQ(a.effector.type, CMD_KICK);
+    place(a.world.opponents[0], Vector(-45, 0.8));  // on the way to it: cleared
+    place(a.world.opponents[1], Vector(-47, 3));
+    place(a.world.opponents[2], Vector(-47, -2));
     decide();
     EXPECT_STREQ(a.booked_by, "goalie_clear");
     place_ball(Vector(-48.9, 0.3));  // within catching reach only
