@@ -17,7 +17,7 @@ constexpr double FIELD_Y = 34.0;
 constexpr double INSIDE_X = 50.0;
 constexpr double INSIDE_Y = 32.0;
 // The search's budget: ball paths evaluated per cycle.
-constexpr int MAX_PATHS = 320;
+constexpr int MAX_PATHS = 360;
 // A team-mate further than this is not passed to.
 constexpr double PASS_RANGE = 38.0;
 // Nor one this far behind the ball.
@@ -395,12 +395,12 @@ double ball_value(const Vector& p)
 bool search_actions(const AttackState& s, Action& best)
 {
     Search search{s, Action(), 0, {}};
+    // The few shots and holds first, so that the budget never leaves a
+    // hemmed-in player without them.
     search.shots();
+    if (!s.single_kick) search.holds();
     search.passes();
-    if (!s.single_kick) {
-        search.dribbles();
-        search.holds();
-    }
+    if (!s.single_kick) search.dribbles();
     best = search.best;
     return best.kind != Action::None;
 }
