@@ -16,6 +16,9 @@ constexpr double FIELD_Y = 34.0;
 // runs are predictions, and a ball met on a line rolls out.
 constexpr double INSIDE_X = 50.0;
 constexpr double INSIDE_Y = 32.0;
+// A dribble may run along the touch line itself: the dribbler keeps the
+// ball within reach.
+constexpr double DRIBBLE_INSIDE_Y = 33.0;
 // The search's budget: ball paths evaluated per cycle.
 constexpr int MAX_PATHS = 360;
 // A team-mate further than this is not passed to.
@@ -302,7 +305,7 @@ struct Search {
                     if (mine >= INTERCEPT_NEVER || mine == 0) continue;
                     mine += 1;
                     Vector at = path[mine];
-                    if (!inside(at, INSIDE_X, INSIDE_Y)) continue;
+                    if (!inside(at, INSIDE_X, DRIBBLE_INSIDE_Y)) continue;
                     int need = DRIBBLE_LEAD + own_third_lead(s.ball, at);
                     int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, 0);
                     int lead = std::min(theirs - mine, LEAD_CAP);
@@ -331,7 +334,7 @@ struct Search {
             int theirs = first_opponent(s, path, HOLD_CYCLES + 1, 0, 0);
             if (theirs <= HOLD_CYCLES) continue;
             Action a = make_action(Action::Hold, vel, point, 1, 1, std::min(theirs, LEAD_CAP));
-            a.score = ball_value(s.ball) - HOLD_COST + ROOM_WEIGHT * room_at(s, point);
+            a.score = ball_value(s.ball) - HOLD_COST - s.hold_penalty + ROOM_WEIGHT * room_at(s, point);
             offer(a);
         }
     }

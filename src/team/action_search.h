@@ -33,6 +33,9 @@ struct AttackState {
     // A restart's taker may touch the ball once only: one kick, passes and
     // shots, no dribble or hold.
     bool single_kick = false;
+    // What holding the ball costs more than usual: a player who has held it
+    // a while passes it on, back if need be, where a pass is safe.
+    double hold_penalty = 0;
     // Opponents the world model no longer holds but the agent saw lately,
     // where it last saw them, with the slack of what they may have run
     // since: the kicker faces the ball, and those behind it drop out of

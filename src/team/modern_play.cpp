@@ -47,6 +47,11 @@ constexpr double MARK_DIST = 1.5;
 // The team counts as having the ball when the first of ours to a free ball
 // gets there this many cycles before any opponent.
 constexpr int WITH_BALL_LEAD = 2;
+// A player holds the ball this many cycles in a row at the usual cost, then
+// each further cycle costs this much more, so that a safe pass, even back,
+// comes first.
+constexpr int PATIENT_HOLDS = 5;
+constexpr double HOLD_PENALTY_STEP = 1.0;
 // A carrier with one of ours this near counts as pressed.
 constexpr double PRESSED_DIST = 2.5;
 // The goalkeeper comes out for a ball it reaches this many cycles before
@@ -183,8 +188,13 @@ bool MyAgent::modern_kick_play()
 {
     AttackState state;
     make_attack_state(world, their_line, state, &opponent_memory);
+    hold_streak = last_hold == world.time - 1 ? hold_streak + 1 : 0;
+    state.hold_penalty = std::max(0, hold_streak - PATIENT_HOLDS) * HOLD_PENALTY_STEP;
     Action a;
-    if (search_actions(state, a)) return booked(action_name(a.kind), play_action(a, state));
+    if (search_actions(state, a)) {
+        if (a.kind == Action::Hold) last_hold = world.time;
+        return booked(action_name(a.kind), play_action(a, state));
+    }
     // Nothing is safe: short of shooting range a safe pass by the older
     // search, else the classic kick choice, which clears.
     if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;

@@ -152,6 +152,10 @@ public:
     // Set while the first of ours to a free ball presses the opponent who
     // gets there as soon, rather than racing it.
     bool blocking = false;
+    // The cycle of the agent's last hold of the ball, and how many cycles in
+    // a row before it it held the ball.
+    int last_hold = -10;
+    int hold_streak = 0;
     // Where the agent last saw each opponent, for the action search.
     OpponentMemory opponent_memory;
     // Set while the team has the ball, or gets to it clearly first.
