@@ -324,7 +324,7 @@ bool MyAgent::support_play()
     int n = 0;
     for (const Player& o : world.opponents)
         if (o.known_pos()) opps[n++] = o.pos;
-    Vector place = attack_place(role, shape_target(role, ball_pos, back_line, their_line), ball_pos, their_line);
+    Vector place = shape_target(role, ball_pos, back_line, their_line);
     Vector p = support_spot(place, ball_pos, opps, n, their_line);
     double d = vec_length(p - my_pos);
     if (d < AT_PLACE) return look_ball();

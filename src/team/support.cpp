@@ -29,10 +29,6 @@ constexpr double MIN_PASS = 5.0;
 constexpr double MAX_PASS = 30.0;
 constexpr double ONSIDE_MARGIN = 1.0;
 constexpr double FIELD_X = 50.0;
-// With the ball the forwards stand this far short of the offside line, at
-// most this far ahead of the ball.
-constexpr double FORWARD_ONSIDE = 1.5;
-constexpr double FORWARD_AHEAD = 30.0;
 constexpr double FIELD_Y = 32.0;
 
 // By how much the pass from ball to p passes opponent o, less what it can
@@ -62,15 +58,6 @@ double spot_score(const Vector& p, const Vector& place, const Vector& ball, cons
 }
 
 }  // namespace
-
-Vector attack_place(int role, const Vector& place, const Vector& ball, double their_line)
-{
-    // The forwards stretch the other team: on its offside line, as far
-    // ahead of the ball as a pass reaches.
-    if (role != 10 && role != 11) return place;
-    double x = std::min(their_line - FORWARD_ONSIDE, ball.x + FORWARD_AHEAD);
-    return Vector(std::max(place.x, std::min(x, FIELD_X - 2)), place.y);
-}
 
 double attack_line(const Vector& ball, double defence_line)
 {

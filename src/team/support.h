@@ -10,11 +10,6 @@
 // never behind the line without the ball.
 double attack_line(const Vector& ball, double defence_line);
 
-// A role's place in the shape while the team has the ball: the forwards'
-// on the other team's offside line (their_line), no further than a pass
-// reaches ahead of the ball; the others' place as it is.
-Vector attack_place(int role, const Vector& place, const Vector& ball, double their_line);
-
 // Where a team-mate without the ball offers itself near its place: of the
 // points around it (onside, in the field), the one from which a pass from
 // the ball passes the opponents (opps, count of them) widest and finds the

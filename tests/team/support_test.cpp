@@ -77,28 +77,3 @@ TEST(Support, TheSpotStaysOnsideAndInTheField)
 }
 
 }  // namespace
-
-namespace {
-
-TEST(Support, WithTheBallTheForwardsStretchToTheOffsideLine)
-{
-    struct Case {
-        const char* what;
-        int role;
-        Vector place, ball;
-        double their_line;
-        double x;
-    } cases[] = {
-        {"a forward goes up to the line", 10, {-5, 8}, {-20, 0}, 5, 3.5},
-        {"no further than a pass reaches", 11, {-5, -8}, {-30, 0}, 20, 0},
-        {"never back from its place", 10, {10, 8}, {0, 0}, 8, 10},
-        {"a midfielder keeps its place", 7, {-5, 8}, {-20, 0}, 5, -5},
-    };
-    for (const Case& c : cases) {
-        Vector p = attack_place(c.role, c.place, c.ball, c.their_line);
-        EXPECT_DOUBLE_EQ(p.x, c.x) << c.what;
-        EXPECT_DOUBLE_EQ(p.y, c.place.y) << c.what;
-    }
-}
-
-}  // namespace
