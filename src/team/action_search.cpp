@@ -110,7 +110,7 @@ int roll(const Vector& pos, const Vector& vel, Vector* path, bool past_goal)
 
 // Whether the runner cannot possibly reach any of the first len points of
 // the path: it is further from all of them than a run at top speed for the
-// whole time takes it, reach and slack included.
+// whole time takes it, reach, slack and drift included, with a margin.
 bool out_of_range(const Runner& r, const Vector* path, int len)
 {
     double most = r.body_model.speed_max * len + r.body_model.reach + r.slack + vec_length(r.vel) * 2 + 2.5;
@@ -124,9 +124,10 @@ bool out_of_range(const Runner& r, const Vector* path, int len)
     return dx * dx + dy * dy > most * most;
 }
 
-// The first cycle any opponent has a ball of path within reach, looking no
-// further than len points; extra slack widens every opponent's reach, late
-// starts them that many cycles early (the kicker's first kick of two).
+// The first cycle any opponent (a ghost too) has a ball of path within
+// reach, looking no further than len points; extra_slack widens every
+// opponent's reach, and early starts them that many cycles sooner (the
+// cycle of the first of two kicks).
 int first_opponent(const AttackState& s, const Vector* path, int len, double extra_slack, int early)
 {
     int best = INTERCEPT_NEVER;
@@ -290,11 +291,12 @@ struct Search {
         Runner me = s.self;
         me.pos = s.self.pos + s.self.vel;
         me.vel = s.self.vel * s.self.body_model.decay;
-        double ahead = s.self.body_known ? s.self.body : 0;
+        // Off straight ahead, and off the body where it faces elsewhere.
+        const double bases[2] = {0.0, s.self.body_known ? normalize_angle(s.self.body) : 0.0};
+        const int n_bases = std::fabs(bases[1]) > 1e-6 ? 2 : 1;
         for (double off : DRIBBLE_DIRS)
-            for (double dir_base : {0.0, ahead}) {
-                double dir = normalize_angle(dir_base + off);
-                if (dir_base != 0.0 && std::fabs(normalize_angle(ahead)) < 1e-6) continue;
+            for (int b = 0; b < n_bases; ++b) {
+                double dir = normalize_angle(bases[b] + off);
                 for (double speed : DRIBBLE_SPEEDS) {
                     Vector vel = polar2vector(speed, dir);
                     if (plan_kicks(s, vel) != 1 || !budget()) continue;
@@ -352,13 +354,15 @@ struct Search {
             double along = u.x * s.ball_vel.x + u.y * s.ball_vel.y;
             double disc = along * along - vec_length(s.ball_vel) * vec_length(s.ball_vel) + s.max_change * s.max_change;
             double one = disc >= 0 ? along + std::sqrt(disc) : 0;
-            double speed = std::min(sp->ball_speed_max, one);
-            int kicks = 1;
-            if (speed < s.two_kick_speed && plan_kicks(s, u * s.two_kick_speed) == 2) {
+            // A hair under the limit, so that rounding keeps it one kick;
+            // that kick must also clear the kicker's body.
+            double speed = std::min(sp->ball_speed_max, one) * (1 - 1e-6);
+            int kicks = speed > 0 && plan_kicks(s, u * speed) == 1 ? 1 : 0;
+            if ((kicks == 0 || speed < s.two_kick_speed) && plan_kicks(s, u * s.two_kick_speed) == 2) {
                 speed = s.two_kick_speed;
                 kicks = 2;
             }
-            if (speed <= 0 || !budget()) continue;
+            if (kicks == 0 || !budget()) continue;
             Vector vel = u * speed;
             int len = roll(s.ball, vel, path, true);
             if (len < 2 || path[len - 1].x <= FIELD_X) continue;

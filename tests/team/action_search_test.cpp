@@ -173,6 +173,24 @@ TEST_F(ActionSearch, TheShotGoesWhereTheKeeperIsNot)
     }
 }
 
+// A ball behind the kicker, with the goal ahead: a one-kick shot would go
+// through its body and bounce off it.
+TEST_F(ActionSearch, NoShotThroughTheKickersBody)
+{
+    const Vector opps[] = {{51, -6}, {}};
+    set({38, 0}, 0, nullptr, opps, 0);
+    place_ball(Vector(37.4, 0.05));
+    a.world.ball.pos_err = Vector(0, 0);
+    a.update_var();
+    Action best = search(51);
+    if (best.kind == Action::Shot) {
+        EXPECT_EQ(best.kicks, 2);
+    }
+    AttackState s;
+    make_attack_state(a.world, 51, s);
+    EXPECT_EQ(plan_kicks(s, Vector(2.5, 0)), 2);
+}
+
 // The planned kick, booked by play_action and applied with the world
 // model's kick rule, sends the ball at the planned velocity, clear of the
 // kicker's body; a plan of two kicks keeps the ball within the kicker's
