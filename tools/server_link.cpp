@@ -22,17 +22,44 @@
 
 double dist(const Vector& a, const Vector& b) { return vec_length(a - b); }
 
+const PlayerTruth* Truth::player(bool ours, int unum) const
+{
+    for (int i = 0; i < players_n; ++i)
+        if (players[i].ours == ours && players[i].unum == unum) return &players[i];
+    return nullptr;
+}
+
 bool parse_see_global(const char* msg, const char* team, Truth& t)
 {
     if (sscanf(msg, "(see_global %d", &t.time) != 1) return false;
     const char* b = std::strstr(msg, "((b) ");
     if (b == nullptr || sscanf(b + 5, "%lf %lf %lf %lf", &t.ball.x, &t.ball.y, &t.ball_vel.x, &t.ball_vel.y) != 4)
         return false;
-    char name[64];
-    snprintf(name, sizeof name, "((p \"%s\" 1) ", team);
-    const char* p = std::strstr(msg, name);
-    t.has_self = p != nullptr && sscanf(p + std::strlen(name), "%lf %lf %lf %lf %lf", &t.self.x, &t.self.y,
-                                        &t.self_vel.x, &t.self_vel.y, &t.body) == 5;
+    t.players_n = 0;
+    const size_t team_len = std::strlen(team);
+    const int most = sizeof t.players / sizeof t.players[0];
+    for (const char* p = std::strstr(msg, "((p \""); p != nullptr && t.players_n < most;
+         p = std::strstr(p, "((p \"")) {
+        p += 5;
+        const char* quote = std::strchr(p, '"');
+        if (quote == nullptr) break;
+        PlayerTruth pl;
+        pl.ours = static_cast<size_t>(quote - p) == team_len && std::strncmp(p, team, team_len) == 0;
+        int used = 0;
+        if (sscanf(quote + 1, " %d%n", &pl.unum, &used) != 1) continue;
+        pl.goalie = std::strncmp(quote + 1 + used, " goalie)", 8) == 0;
+        const char* close = std::strchr(quote + 1 + used, ')');
+        if (close == nullptr) break;
+        if (sscanf(close + 1, "%lf %lf %lf %lf %lf", &pl.pos.x, &pl.pos.y, &pl.vel.x, &pl.vel.y, &pl.body) == 5)
+            t.players[t.players_n++] = pl;
+    }
+    const PlayerTruth* self = t.player(true, 1);
+    t.has_self = self != nullptr;
+    if (t.has_self) {
+        t.self = self->pos;
+        t.self_vel = self->vel;
+        t.body = self->body;
+    }
     return true;
 }
 
@@ -109,7 +136,7 @@ void ServerProcess::stop()
 // ---------------------------------------------------------------------------
 // The trainer link.
 
-bool Trainer::open_link(int port)
+bool Link::open_link(int port)
 {
     sock = socket(AF_INET, SOCK_DGRAM, 0);
     if (sock < 0) return false;
@@ -123,12 +150,12 @@ bool Trainer::open_link(int port)
     return true;
 }
 
-void Trainer::send_text(const char* text) const
+void Link::send_text(const char* text) const
 {
     sendto(sock, text, std::strlen(text) + 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
-bool Trainer::receive(char* buf, int size, int timeout_ms, sockaddr_in* from) const
+bool Link::receive(char* buf, int size, int timeout_ms, sockaddr_in* from) const
 {
     pollfd p{sock, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return false;
@@ -141,18 +168,23 @@ bool Trainer::receive(char* buf, int size, int timeout_ms, sockaddr_in* from) co
     return true;
 }
 
-bool Trainer::connect(int timeout_ms)
+bool Link::handshake(const char* init, const char* answer, char* buf, int size, int timeout_ms, int retry_ms)
 {
-    char buf[16384];
-    for (int waited = 0; waited < timeout_ms; waited += 200) {
-        send_text("(init (version 8))");
+    for (int waited = 0; waited < timeout_ms; waited += retry_ms) {
+        send_text(init);
         sockaddr_in from{};
-        if (receive(buf, sizeof buf, 200, &from) && std::strncmp(buf, "(init ok", 8) == 0) {
+        if (receive(buf, size, retry_ms, &from) && std::strncmp(buf, answer, std::strlen(answer)) == 0) {
             to.sin_port = from.sin_port;
             return true;
         }
     }
     return false;
+}
+
+bool Trainer::connect(int timeout_ms)
+{
+    char buf[16384];
+    return handshake("(init (version 8))", "(init ok", buf, sizeof buf, timeout_ms);
 }
 
 bool Trainer::next_tick(Truth& t) const
@@ -161,6 +193,26 @@ bool Trainer::next_tick(Truth& t) const
     for (;;) {
         if (!receive(buf, sizeof buf, TICK_TIMEOUT_MS)) return false;
         if (std::strncmp(buf, "(see_global ", 12) == 0 && parse_see_global(buf, team, t)) return true;
+    }
+}
+
+bool Puppet::join(int port, const char* team, const char* version, bool goalie)
+{
+    if (!open_link(port)) return false;
+    char init[128];
+    snprintf(init, sizeof init, "(init %s (version %s)%s)", team, version, goalie ? " (goalie)" : "");
+    // The answer names the side and the uniform number: "(init l 2 play_on)".
+    char buf[16384];
+    char side = 0;
+    // Sent once: every init the server answers joins one more player.
+    return handshake(init, "(init ", buf, sizeof buf, 5000, 5000) && sscanf(buf, "(init %c %d", &side, &unum) == 2 &&
+           (side == 'l' || side == 'r');
+}
+
+void Puppet::drain() const
+{
+    char buf[16384];
+    while (receive(buf, sizeof buf, 0)) {
     }
 }
 
@@ -338,4 +390,16 @@ bool take_common_option(int argc, char** argv, int& i, CommonOptions& o)
     else if (std::strcmp(a, "--type") == 0 && has_value) o.type = std::atoi(argv[++i]);
     else return false;
     return true;
+}
+
+bool named_in(const char* list, const char* name)
+{
+    const size_t n = std::strlen(name);
+    for (const char* p = list;; ++p) {
+        const char* end = std::strchr(p, ',');
+        size_t len = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (len == n && std::strncmp(p, name, n) == 0) return true;
+        if (end == nullptr) return false;
+        p = end;
+    }
 }

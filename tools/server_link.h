@@ -1,7 +1,8 @@
 // The private server and its trainer link shared by the real-server checks:
 // start a server on free loopback ports with the trainer allowed, send
-// trainer commands, read the trainer's global view as the true state and
-// place one player of ours until it has seen where it stands.
+// trainer commands, read the trainer's global view as the true state,
+// place one player of ours until it has seen where it stands, and join
+// further players that the check drives with raw commands.
 #ifndef TOOLS_SERVER_LINK_H
 #define TOOLS_SERVER_LINK_H
 
@@ -20,7 +21,18 @@ class MemPlayer;
 constexpr int TICK_TIMEOUT_MS = 2000;  // a silent server for this long has died
 constexpr int SETUP_TICKS = 15;        // cycles allowed for seeing player and ball
 
-// The true state of one cycle: the ball and player 1 of the checked team.
+// One player of a global view.
+struct PlayerTruth {
+    Vector pos;
+    Vector vel;
+    double body = 0;
+    int unum = 0;
+    bool ours = false;  // of the checked team
+    bool goalie = false;
+};
+
+// The true state of one cycle: the ball and player 1 of the checked team,
+// and every player the view holds.
 struct Truth {
     int time = -1;
     Vector ball;
@@ -29,10 +41,17 @@ struct Truth {
     Vector self_vel;
     double body = 0;
     bool has_self = false;
+    PlayerTruth players[22];
+    int players_n = 0;
+
+    // Player unum of the checked team (ours) or of the other; null when the
+    // view does not hold it.
+    const PlayerTruth* player(bool ours, int unum) const;
 };
 
-// Reads "((b) x y vx vy)" and "((p "team" 1) x y vx vy body neck)" from a
-// global view. False when the ball is missing.
+// Reads "((b) x y vx vy)" and every "((p "name" unum [goalie]) x y vx vy
+// body neck ...)" from a global view, player 1 of team as the self. False
+// when the ball is missing.
 bool parse_see_global(const char* msg, const char* team, Truth& t);
 
 struct ServerProcess {
@@ -44,21 +63,43 @@ struct ServerProcess {
     void stop();
 };
 
-struct Trainer {
+// A UDP link to one of the server's ports.
+struct Link {
     int sock = -1;
     sockaddr_in to{};
-    const char* team = "";
 
     bool open_link(int port);
     void send_text(const char* text) const;
     // One datagram within timeout_ms, NUL-terminated; false on timeout. The
     // sender's address goes to *from when given.
     bool receive(char* buf, int size, int timeout_ms, sockaddr_in* from = nullptr) const;
-    // The trainer's init, repeated until the server answers (it may still be
-    // starting up). Later commands go to the port the answer came from.
+    // Sends init, every retry_ms until the server answers with a message
+    // that starts with `answer` (it may still be starting up), which is left
+    // in buf. Later commands go to the port the answer came from.
+    bool handshake(const char* init, const char* answer, char* buf, int size, int timeout_ms, int retry_ms = 200);
+};
+
+struct Trainer : Link {
+    const char* team = "";
+
+    // The trainer's init.
     bool connect(int timeout_ms);
     // The next global view; false when none came in time.
     bool next_tick(Truth& t) const;
+};
+
+// A player the check drives itself, one raw command at a time, from what
+// the trainer's view tells: a team-mate that runs, a goalkeeper that stands.
+// It keeps no world model; what the server sends it is read and dropped.
+struct Puppet : Link {
+    int unum = 0;
+
+    // Joins team at the players' port with the protocol version `version`,
+    // as its goalkeeper when `goalie`; false when the server refused or did
+    // not answer.
+    bool join(int port, const char* team, const char* version, bool goalie);
+    // Reads and drops whatever the server has sent.
+    void drain() const;
 };
 
 // Formats up to five numbers into a trainer command and sends it.
@@ -91,19 +132,22 @@ constexpr char TYPES_VERSION[] = "14";
 // the player knows it; false when it did not within the set-up time.
 bool give_type(const Trainer& tr, int type);
 
-// The options every check takes: --server PATH, --only NAME, --quiet-noise,
-// --keep, -v, --type N.
+// The options every check takes: --server PATH, --only NAME[,NAME...],
+// --quiet-noise, --keep, -v, --type N.
 struct CommonOptions {
     std::string server = "rcssserver";
     bool quiet_noise = false;
     bool keep = false;
     bool verbose = false;
-    const char* only = nullptr;
+    const char* only = nullptr;  // the scenarios to run, by name, comma-separated
     int type = -1;  // --type N: the player plays as that player type
 };
 
 // Takes argv[i] (and its value, advancing i) when it is a common option.
 bool take_common_option(int argc, char** argv, int& i, CommonOptions& o);
+
+// Whether name is one of the comma-separated names of list.
+bool named_in(const char* list, const char* name);
 
 // A private server in a fresh temporary folder, its trainer link and one
 // player of ours playing on.
@@ -132,7 +176,7 @@ struct Session {
     [[noreturn]] void end(bool keep, int status);
 };
 
-// Runs run(scenario, result) for every scenario named o.only (all when it is
+// Runs run(scenario, result) for every scenario o.only names (all when it is
 // null) and marks the others skipped. A run that returns false found the
 // server silent: the session ends with status 2.
 template <class Scenario, class Result, class Run>
@@ -140,7 +184,7 @@ void run_scenarios(Session& session, const CommonOptions& o, const Scenario* sce
                    Run run)
 {
     for (int i = 0; i < n; ++i) {
-        if (o.only != nullptr && std::strcmp(o.only, scenarios[i].name) != 0) {
+        if (o.only != nullptr && !named_in(o.only, scenarios[i].name)) {
             results[i].skipped = true;
             continue;
         }

@@ -72,21 +72,23 @@ TEST(KickOnServer, OneKickPlansEndNearTheTargetAndTheShotGoesIn)
     EXPECT_NE(row(out, "behind_two").find(" two+one "), std::string::npos) << out << err;
 }
 
-// The action search on the real server, the noise off as above. The pass:
-// the search must choose a pass (or through pass) to the team-mate running
-// across 16 m away; the team-mate, run by the check as the search's
-// receiver model runs (a cycle late, then a turn and full dashes, from the
-// true state), must have the ball within its kickable area no later than
-// two cycles after the plan's count. Over twelve runs the plan counted 6 or
-// 7 cycles and the ball came within reach at +6 every time, 0.38 to 0.72 m
-// from the team-mate (reach 1.085 m). The margin of two cycles allows for
-// what the kicker's view gets wrong of a runner 16 m away (its position was
-// 0.8 m off, about a cycle's run) and a visual message late by a cycle.
-// The shot: 17 m from the goal, a standing keeper a step inside the near
-// post; the search must shoot, and the ball must cross the line between
-// the posts without coming within the keeper's catch (1.3 m from its centre)
-// at any cycle before. It crossed 10 cycles after the kick at y 6.1 to 6.3
-// (the post at 7.01), never nearer the keeper than 9.9 m.
+// The action search on the real server, with the ball, movement and kick
+// noise off as above. The pass: the search must choose a pass (or through
+// pass) to the team-mate running across 16 m away; the team-mate, run by
+// the check as the search's receiver model runs (a cycle late, then a turn
+// and full dashes, from the true state), must have the ball within its
+// kickable area no later than two cycles after the plan's count. Over
+// twenty runs the plan counted 6 cycles (7 when the scenario followed the
+// others in one run of the tool) and the ball came within reach 6 cycles
+// after the kick every time, 0.38 to 0.72 m from the team-mate (its reach:
+// 1.085 m). The two cycles allow for what the kicker's view gets wrong of a
+// runner 16 m away (its position was 0.8 m off, about a cycle's run) and
+// for a visual message a cycle late. The shot: 17 m from the goal, a
+// standing keeper a step inside the near post; the search must shoot, and
+// the ball must cross the line between the posts without coming within the
+// keeper's catch (1.3 m from its centre) at the end of any cycle before.
+// Over the same runs it crossed 10 cycles after the kick at y 6.13 to 6.37
+// (the post at 7.01), never nearer the keeper than 9.95 m.
 TEST(KickOnServer, ActionSearchPassReachesTheRunnerAndTheShotBeatsTheKeeper)
 {
     std::string server = find_on_path("rcssserver");
