@@ -126,17 +126,6 @@ bool MemPlayer::kick_to(const Vector& target)
 
 namespace {
 
-// The speed t along the unit direction d with |t d - vel| = reach: the
-// fastest a kick that changes the velocity by reach sends a ball moving at
-// vel along d. Not positive when no such kick reaches the line.
-double speed_along(const Vector& d, const Vector& vel, double reach)
-{
-    double along = d.x * vel.x + d.y * vel.y;
-    double disc = along * along - (vel.x * vel.x + vel.y * vel.y) + reach * reach;
-    if (disc < 0) return -1;
-    return along + std::sqrt(disc);
-}
-
 // A full kick changes the ball's velocity by `reach`, whatever was wanted.
 // Scaling the wanted change to that length sends a moving ball off the
 // wanted line; this is the change that keeps it on the line, as fast as the

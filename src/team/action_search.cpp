@@ -178,6 +178,19 @@ Vector two_kick_spot(const AttackState& s, const Vector& vel)
     return s.self.pos + s.self.vel + polar2vector(r, body + off);
 }
 
+double two_kick_speed(const AttackState& s, const Vector& u)
+{
+    // The first kick sends the ball to the spot in one cycle, where it
+    // arrives with what is left of that kick's velocity; the second kick
+    // changes that by as much as its rate at the spot allows.
+    Vector spot = two_kick_spot(s, u);
+    Vector left = (spot - s.ball) * sp->ball_decay;
+    double body = s.self.body_known ? s.self.body : 0;
+    double reach = std::min(sp->maxpower * kick_rate(spot - (s.self.pos + s.self.vel), body, sp->maxmoment),
+                            sp->ball_accel_max);
+    return std::min(sp->ball_speed_max, speed_along(u, left, reach));
+}
+
 int plan_kicks(const AttackState& s, const Vector& vel)
 {
     double speed = vec_length(vel);
@@ -185,7 +198,7 @@ int plan_kicks(const AttackState& s, const Vector& vel)
     const Vector self_next = s.self.pos + s.self.vel;
     const double touch = sp->player_size + sp->ball_size + BODY_GAP;
     if (vec_length(vel - s.ball_vel) <= s.max_change && vec_length(s.ball + vel - self_next) > touch) return 1;
-    if (s.single_kick || speed > s.two_kick_speed) return 0;
+    if (s.single_kick || speed <= 0 || speed > two_kick_speed(s, vel / speed)) return 0;
     // Two: the first puts the ball at the spot, which no opponent may get
     // to in that cycle.
     Vector spot = two_kick_spot(s, vel);
@@ -351,15 +364,13 @@ struct Search {
             double d = vec_length(to);
             // As fast as one kick sends it, or two with time for them.
             Vector u = to / d;
-            double along = u.x * s.ball_vel.x + u.y * s.ball_vel.y;
-            double disc = along * along - vec_length(s.ball_vel) * vec_length(s.ball_vel) + s.max_change * s.max_change;
-            double one = disc >= 0 ? along + std::sqrt(disc) : 0;
-            // A hair under the limit, so that rounding keeps it one kick;
-            // that kick must also clear the kicker's body.
-            double speed = std::min(sp->ball_speed_max, one) * (1 - 1e-6);
+            // A hair under the limits, so that rounding keeps the plan; the
+            // one kick must also clear the kicker's body.
+            double speed = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
             int kicks = speed > 0 && plan_kicks(s, u * speed) == 1 ? 1 : 0;
-            if ((kicks == 0 || speed < s.two_kick_speed) && plan_kicks(s, u * s.two_kick_speed) == 2) {
-                speed = s.two_kick_speed;
+            double two = two_kick_speed(s, u) * (1 - 1e-6);
+            if ((kicks == 0 || speed < two) && plan_kicks(s, u * two) == 2) {
+                speed = two;
                 kicks = 2;
             }
             if (kicks == 0 || !budget()) continue;
@@ -431,8 +442,6 @@ void make_attack_state(const WorldModel& w, double offside_line, AttackState& s,
     double body = w.self.angle_body != UNKNOWN_ANGLE ? w.self.angle_body : 0;
     double rate = kick_rate(w.ball.pos - w.self.pos, body, sp->maxmoment);
     s.max_change = std::min(sp->maxpower * rate, sp->ball_accel_max);
-    // Put in front of the body first, the ball gets a kick at the best rate.
-    s.two_kick_speed = std::min(sp->ball_speed_max, sp->maxpower * sp->kick_power_rate * 0.95);
     s.offside_line = offside_line;
     s.ghosts = 0;
     if (memory == nullptr) return;

@@ -25,9 +25,6 @@ struct AttackState {
     // The most one kick changes the ball's velocity now (the kick rate at
     // the ball's place, capped by the server's acceleration limit).
     double max_change = 0;
-    // The fastest ball two kicks can send (the first puts the ball in front
-    // of the body).
-    double two_kick_speed = 0;
     // The other team's offside line (x, own frame).
     double offside_line = 0;
     // A restart's taker may touch the ball once only: one kick, passes and
@@ -78,6 +75,9 @@ double ball_value(const Vector& p);
 int plan_kicks(const AttackState& s, const Vector& vel);
 // Where the first of two kicks puts the ball for the second to send it at vel.
 Vector two_kick_spot(const AttackState& s, const Vector& vel);
+// The fastest ball two kicks send along the unit direction u: the second
+// from the spot, at its kick rate there.
+double two_kick_speed(const AttackState& s, const Vector& u);
 
 // The best safe action, or false when no candidate is safe (the caller
 // clears then). Bounded: at most a fixed number of ball paths, no

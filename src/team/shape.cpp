@@ -55,11 +55,6 @@ constexpr double MIN_KEEPER_OUT = 1.0;
 constexpr double OUT_SHARE = 0.3;
 constexpr double SWEEP_FROM = 20.0;
 constexpr double SWEEP_SHARE = 0.25;
-// Within this distance of the goal line's foot of the keeper's line a shot
-// is likely: the keeper stands where it reaches it best.
-constexpr double SHOT_RANGE = 20.0;
-// The keeper waits at least this far from the ball.
-constexpr double BALL_GAP = 2.5;
 
 // Cycles a shot needs to cover dist.
 int shot_cycles(double dist)
@@ -165,9 +160,6 @@ Vector goalie_spot(const Vector& ball)
     double best_k = MIN_KEEPER_OUT, best = -1e9, cover_k = -1;
     for (double k = MIN_KEEPER_OUT; k <= most_out + 1e-9; k += 0.25) {
         Vector at = foot + u * k;
-        // Never wider than the near post, where the mouth would lie open,
-        // nor so near the ball that a dribble goes round.
-        if (k > MIN_KEEPER_OUT && (std::fabs(at.y) > sp->goal_width * 0.5 || k > dist - BALL_GAP)) break;
         double m = std::min(post_margin(at, ball, post_l), post_margin(at, ball, post_r));
         if (m >= 0 && (cover_k < 0 || std::fabs(k - sweep) < std::fabs(cover_k - sweep))) cover_k = k;
         if (m > best + 1e-9) {
@@ -175,10 +167,7 @@ Vector goalie_spot(const Vector& ball)
             best_k = k;
         }
     }
-    // In shooting range the shot is what matters: the place that reaches
-    // the worse post by the most, with room for a faster shot or a late
-    // start than the margin counts.
-    if (cover_k >= 0 && dist > SHOT_RANGE) best_k = cover_k;
+    if (cover_k >= 0) best_k = cover_k;
     return foot + u * best_k;
 }
 

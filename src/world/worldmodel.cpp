@@ -538,6 +538,14 @@ Ball WorldModel::test_kick2(double power, double dir, int cycles) const
     return copy;
 }
 
+double speed_along(const Vector& d, const Vector& vel, double reach)
+{
+    double along = d.x * vel.x + d.y * vel.y;
+    double disc = along * along - (vel.x * vel.x + vel.y * vel.y) + reach * reach;
+    if (disc < 0) return -1;
+    return along + std::sqrt(disc);
+}
+
 double kick_rate(const Vector& rel, double body_dir, double angle_scale)
 {
     double gap = vec_length(rel) - sp->player_size - sp->ball_size;

@@ -87,6 +87,11 @@ public:
 // term reaches a quarter at angle_scale degrees.
 double kick_rate(const Vector& rel, double body_dir, double angle_scale);
 
+// The speed t along the unit direction d with |t d - vel| = reach: the
+// fastest a kick that changes the velocity by reach sends a ball moving at
+// vel along d. Not positive when no such kick reaches the line.
+double speed_along(const Vector& d, const Vector& vel, double reach);
+
 // The power a dash of `power` really delivers with `stamina` left: clamped,
 // then cut to what the stamina pays for (a backward dash pays twice its
 // magnitude for half the push). The stamina spent goes to *used.

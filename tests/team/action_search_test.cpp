@@ -194,8 +194,9 @@ TEST_F(ActionSearch, NoShotThroughTheKickersBody)
 // The planned kick, booked by play_action and applied with the world
 // model's kick rule, sends the ball at the planned velocity, clear of the
 // kicker's body; a plan of two kicks keeps the ball within the kicker's
-// reach and out of the opponent's after its first. A ball that would go
-// through the body, or needs more than two kicks, is planned with none.
+// reach and out of the opponent's after its first, and from there one
+// kick finishes it. A ball that would go through the body, or needs more
+// than two kicks, is planned with none.
 TEST_F(ActionSearch, PlannedKicksAgainstThePhysics)
 {
     sp->ball_rand = 0;
@@ -241,6 +242,11 @@ TEST_F(ActionSearch, PlannedKicksAgainstThePhysics)
                     double kicker = vec_length(a.world.ball.pos - (a.world.self.pos + a.world.self.vel));
                     EXPECT_LE(kicker, sp->kickable_area) << rel.x << " " << v.x << " " << want.x;
                     EXPECT_GT(vec_length(a.world.ball.pos - opp), sp->kickable_area) << rel.x;
+                    // And from where the first put it, one kick finishes the plan.
+                    a.update_var();
+                    AttackState next;
+                    make_attack_state(a.world, 40, next);
+                    EXPECT_EQ(plan_kicks(next, want), 1) << rel.x << " " << v.x << " " << want.x << "," << want.y;
                 }
             }
     EXPECT_GT(one, 10);

@@ -362,11 +362,10 @@ TEST(Shape, GoalkeeperStandsOnTheLineToTheBallAndCoversBothPosts)
         {{0, 0}, 6, 9},
         {{-10, 30}, 6, 9},
         {{-36, 0}, 1, 2},     // a shot from the area's edge: near the line
-        {{-45, 0}, 4, 5.01},     // from close in front: out, to narrow the angle, 2.5 m short of the ball
-        {{-45, 15}, 5.5, 7.02},  // from the side: at the near post, out from it
-        {{-50, 14}, 5.5, 7.02},  // from the goal line: at the near post
-        {{-52, 10}, 5.5, 7.02},  // beside the goal
-        {{-40.5, 2}, 5, 7},      // a shot from 12 m: out, between the ball and the mouth
+        {{-45, 0}, 4, 7},     // from close in front: out, to narrow the angle
+        {{-45, 15}, 2, 3.5},  // from the side: towards the near post
+        {{-50, 14}, 4, 5.5},  // from the goal line: at the near post
+        {{-52, 10}, 4.5, 6},  // beside the goal
     };
     for (const Case& c : cases) {
         Vector k = goalie_spot(c.ball);
