@@ -66,10 +66,18 @@ constexpr int SHOT_POINTS = 7;
 constexpr double SHOT_RANGE = 30.0;
 constexpr double SHOT_NOISE_SHARE = 0.04;
 constexpr double SHOT_NOISE_BASE = 0.3;
+// A keeper set in its place moves for the shot only once it has seen the
+// kick: its run starts this many cycles late.
+constexpr int SHOT_REACTION = 1;
 // Scores: a shot that gets through beats everything; holding costs a
 // little, so that any safe move forward is taken first; each cycle of lead
 // and each metre of room at the receiver counts, up to a cap.
 constexpr double SHOT_SCORE = 200.0;
+// Within this distance a shot that an opponent reaches only in the cycle
+// the ball gets to the line is taken too, ahead of everything but a safe
+// shot.
+constexpr double CLOSE_SHOT = 20.0;
+constexpr double CONTESTED_SHOT_SCORE = 100.0;
 constexpr double HOLD_COST = 4.0;
 constexpr int LEAD_CAP = 6;
 constexpr double LEAD_WEIGHT = 0.8;
@@ -80,6 +88,9 @@ constexpr double DRIBBLE_COST = 2.0;
 // No opponent may be this much nearer than a cycle's run to the spot where
 // the first of two kicks puts the ball.
 constexpr double TWO_KICK_GAP = 0.5;
+// A shot takes two kicks only when one kick sends it slower than this
+// share of what two send.
+constexpr double TWO_KICK_GAIN = 0.85;
 // A ghost counts this long after it was last seen, with this much slack a
 // cycle (an opponent's run is about one metre a cycle, mostly not at us).
 constexpr int GHOST_CYCLES = 30;
@@ -127,7 +138,7 @@ bool out_of_range(const Runner& r, const Vector* path, int len)
 // The first cycle any opponent (a ghost too) has a ball of path within
 // reach, looking no further than len points; extra_slack widens every
 // opponent's reach, and early starts them that many cycles sooner (the
-// cycle of the first of two kicks).
+// cycle of the first of two kicks), or later where it is negative.
 int first_opponent(const AttackState& s, const Vector* path, int len, double extra_slack, int early)
 {
     int best = INTERCEPT_NEVER;
@@ -369,7 +380,9 @@ struct Search {
             double speed = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
             int kicks = speed > 0 && plan_kicks(s, u * speed) == 1 ? 1 : 0;
             double two = two_kick_speed(s, u) * (1 - 1e-6);
-            if ((kicks == 0 || speed < two) && plan_kicks(s, u * two) == 2) {
+            // Two kicks only for a good deal more speed: from the spot the
+            // first left, one kick must do, or the kicker prepares anew.
+            if ((kicks == 0 || speed < TWO_KICK_GAIN * two) && plan_kicks(s, u * two) == 2) {
                 speed = two;
                 kicks = 2;
             }
@@ -378,11 +391,16 @@ struct Search {
             int len = roll(s.ball, vel, path, true);
             if (len < 2 || path[len - 1].x <= FIELD_X) continue;
             int cycle = len - 1;
-            int theirs = first_opponent(s, path, len, SHOT_NOISE_BASE + SHOT_NOISE_SHARE * d, kicks - 1);
+            int theirs =
+                first_opponent(s, path, len, SHOT_NOISE_BASE + SHOT_NOISE_SHARE * d, kicks - 1 - SHOT_REACTION);
             int lead = std::min(theirs - cycle, LEAD_CAP);
-            if (theirs < INTERCEPT_NEVER && lead < 1) continue;
+            // From close in, a shot the keeper only just gets to is still
+            // worth more than keeping the ball: its catch is no certainty
+            // at the edge of its reach.
+            int need = d < CLOSE_SHOT ? 0 : 1;
+            if (theirs < INTERCEPT_NEVER && lead < need) continue;
             Action a = make_action(Action::Shot, vel, point, kicks, cycle, lead);
-            a.score = SHOT_SCORE + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
+            a.score = (lead >= 1 ? SHOT_SCORE : CONTESTED_SHOT_SCORE) + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
             offer(a);
         }
     }

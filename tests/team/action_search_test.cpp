@@ -183,12 +183,25 @@ TEST_F(ActionSearch, NoShotThroughTheKickersBody)
     a.world.ball.pos_err = Vector(0, 0);
     a.update_var();
     Action best = search(51);
-    if (best.kind == Action::Shot) {
-        EXPECT_EQ(best.kicks, 2);
-    }
+    ASSERT_EQ(best.kind, Action::Shot);
+    EXPECT_EQ(best.kicks, 2);
     AttackState s;
     make_attack_state(a.world, 51, s);
     EXPECT_EQ(plan_kicks(s, Vector(2.5, 0)), 2);
+    // After the first kick, from the spot it left the ball at, the shot
+    // takes one kick: the kicker does not prepare again and again.
+    sp->ball_rand = 0;
+    a.effector.reset();
+    ASSERT_TRUE(a.play_action(best, s));
+    char buf[128];
+    a.effector.prepare_body(buf, sizeof buf);
+    a.effector.reset();
+    a.step();
+    a.world.reset();
+    a.update_var();
+    best = search(51);
+    EXPECT_EQ(best.kind, Action::Shot);
+    EXPECT_EQ(best.kicks, 1);
 }
 
 // The planned kick, booked by play_action and applied with the world
