@@ -397,10 +397,14 @@ struct Search {
             // From close in, a shot the keeper only just gets to is still
             // worth more than keeping the ball: its catch is no certainty
             // at the edge of its reach.
-            int need = d < CLOSE_SHOT ? 0 : 1;
+            // One it reaches a cycle before the line beats only holding the
+            // ball there.
+            int need = d < CLOSE_SHOT ? -1 : 1;
             if (theirs < INTERCEPT_NEVER && lead < need) continue;
             Action a = make_action(Action::Shot, vel, point, kicks, cycle, lead);
-            a.score = (lead >= 1 ? SHOT_SCORE : CONTESTED_SHOT_SCORE) + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
+            if (lead >= 1) a.score = SHOT_SCORE + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
+            else if (lead == 0) a.score = CONTESTED_SHOT_SCORE - CYCLE_COST * cycle;
+            else a.score = ball_value(s.ball) - HOLD_COST + ROOM_WEIGHT * ROOM_CAP + 1 - CYCLE_COST * cycle;
             offer(a);
         }
     }
