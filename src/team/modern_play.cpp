@@ -191,7 +191,12 @@ bool MyAgent::modern_kick_play()
     hold_streak = last_hold == world.time - 1 ? hold_streak + 1 : 0;
     state.hold_penalty = std::max(0, hold_streak - PATIENT_HOLDS) * HOLD_PENALTY_STEP;
     Action a;
-    if (search_actions(state, a)) {
+    bool found = search_actions(state, a);
+    // In their half a ball held a while, with nothing better safe, goes
+    // forward by the classic kick choice: holding there only gives their
+    // defence time.
+    if (found && a.kind == Action::Hold && world.ball.pos.x > 0 && hold_streak >= PATIENT_HOLDS) return kick_play();
+    if (found) {
         if (a.kind == Action::Hold) last_hold = world.time;
         return booked(action_name(a.kind), play_action(a, state));
     }

@@ -403,3 +403,39 @@ TEST(Shape, LinesStayCompactAndForwardsOnside)
 }
 
 }  // namespace
+
+namespace {
+
+// Hemmed in with only a hold safe: the ball is held, but in their half not
+// for long, where the classic kick choice takes it forward.
+TEST_F(ModernPlay, ABallHeldAWhileInTheirHalfGoesForward)
+{
+    struct Case {
+        const char* what;
+        double x;
+        int streak;
+        bool held;
+    } cases[] = {
+        {"our half: held on", -10, 8, true},
+        {"their half, just won: held", 10, 0, true},
+        {"their half, held a while: forward", 10, 8, false},
+    };
+    const Vector around[] = {{3.6, 0}, {2.8, 2.8}, {2.8, -2.8}, {0, 3.8}, {0, -3.8}, {-3.6, 0}};
+    for (const Case& c : cases) {
+        start("(init l 7 play_on)", {"-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 100;
+        a.world.stamina = sp->stamina_max;
+        a.world.self.pos = Vector(c.x, 0);
+        place_ball(Vector(c.x + 0.6, 0));
+        for (int i = 0; i < 6; ++i) place(a.world.opponents[i], Vector(c.x, 0) + around[i]);
+        a.last_hold = c.streak > 0 ? a.world.time - 1 : -10;
+        a.hold_streak = c.streak - 1;
+        decide();
+        ASSERT_NE(a.booked_by, nullptr) << c.what;
+        EXPECT_EQ(std::string(a.booked_by) == "hold", c.held) << c.what << ": " << a.booked_by;
+        EXPECT_EQ(a.effector.type, CMD_KICK) << c.what;
+    }
+}
+
+}  // namespace
