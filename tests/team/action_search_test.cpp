@@ -12,9 +12,14 @@
 namespace {
 
 const Vector FAR(UNKNOWN_POS, UNKNOWN_POS);
-// Expected kinds beyond the search's own: any but a shot, or any at all.
-const Action::Kind NO_SHOT = Action::Kind(-1);
-const Action::Kind ANY = Action::Kind(-2);
+// What a situation expects: one kind of action, any but a shot, or any.
+struct Expect {
+    enum Mode { KIND, NO_SHOT, ANY } mode;
+    Action::Kind kind;
+};
+const Expect NO_SHOT = {Expect::NO_SHOT, Action::None};
+const Expect ANY = {Expect::ANY, Action::None};
+Expect is(Action::Kind kind) { return {Expect::KIND, kind}; }
 
 class ActionSearch : public AgentTest {
 protected:
@@ -72,11 +77,11 @@ TEST_F(ActionSearch, SituationsAsATable)
         double line;
         // What must come out: the kind (None: nothing safe), and for a pass
         // the receiver's slot; a receiver that must not get it.
-        Action::Kind kind;
+        Expect expect;
         int receiver;
         int not_receiver;
     } cases[] = {
-        {"a free team-mate ahead is found", {0, 0}, 0, {{15, 5}}, {{40, -20}, {48, 0}}, 1, 40, Action::Pass, 0, -1},
+        {"a free team-mate ahead is found", {0, 0}, 0, {{15, 5}}, {{40, -20}, {48, 0}}, 1, 40, is(Action::Pass), 0, -1},
         {"a covered team-mate is not; the free one is",
          {0, 0},
          0,
@@ -84,7 +89,7 @@ TEST_F(ActionSearch, SituationsAsATable)
          {{15.8, 5}, {40, -20}, {48, 0}},
          2,
          40,
-         Action::Pass,
+         is(Action::Pass),
          1,
          0},
         {"a pass an opponent cuts is refused",
@@ -104,10 +109,10 @@ TEST_F(ActionSearch, SituationsAsATable)
          {{21, -9}, {21, 18}, {21, 25}, {50, 0}},
          3,
          21,
-         Action::Through,
+         is(Action::Through),
          0,
          1},
-        {"an open goal mouth is shot at", {38, 0}, 0, {}, {{51, -6}, {30, 10}}, 0, 51, Action::Shot, -1, -1},
+        {"an open goal mouth is shot at", {38, 0}, 0, {}, {{51, -6}, {30, 10}}, 0, 51, is(Action::Shot), -1, -1},
         {"a keeper who covers the mouth is not shot past from afar",
          {30, 0},
          0,
@@ -125,7 +130,7 @@ TEST_F(ActionSearch, SituationsAsATable)
          {{3.6, 0}, {2.8, 2.8}, {2.8, -2.8}, {0, 3.8}, {0, -3.8}, {-3.6, 0}},
          -1,
          40,
-         Action::Hold,
+         is(Action::Hold),
          -1,
          -1},
         {"an opponent at the ball: nothing is safe, the caller clears",
@@ -135,17 +140,17 @@ TEST_F(ActionSearch, SituationsAsATable)
          {{1.3, 0.3}, {2.5, 2.5}, {2.5, -2.5}, {-0.5, 2}, {-0.5, -2}},
          -1,
          40,
-         Action::None,
+         is(Action::None),
          -1,
          -1},
     };
     for (const Case& c : cases) {
         set(c.self, c.body, c.mates, c.opps, c.keeper);
         Action best = search(c.line);
-        if (c.kind == NO_SHOT) {
+        if (c.expect.mode == Expect::NO_SHOT) {
             EXPECT_NE(best.kind, Action::Shot) << c.what;
-        } else if (c.kind != ANY) {
-            EXPECT_EQ(best.kind, c.kind) << c.what << ": got " << action_name(best.kind) << " to " << best.target.x
+        } else if (c.expect.mode == Expect::KIND) {
+            EXPECT_EQ(best.kind, c.expect.kind) << c.what << ": got " << action_name(best.kind) << " to " << best.target.x
                                          << "," << best.target.y << " at " << best.vel.x << "," << best.vel.y
                                          << " cycle " << best.cycle << " lead " << best.lead;
         }
