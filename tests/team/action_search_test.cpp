@@ -55,6 +55,19 @@ protected:
         if (keeper >= 0) a.world.opponents[keeper].is_goalie = true;
         a.update_var();
     }
+    // Books the action's kick, lets the world model apply it (through the
+    // effector, which clamps it) and advances one cycle.
+    bool play_and_step(const Action& act, const AttackState& s)
+    {
+        a.effector.reset();
+        if (!a.play_action(act, s)) return false;
+        char buf[128];
+        a.effector.prepare_body(buf, sizeof buf);
+        a.effector.reset();
+        a.step();
+        a.world.reset();
+        return true;
+    }
     Action search(double offside_line)
     {
         AttackState s;
@@ -196,13 +209,7 @@ TEST_F(ActionSearch, NoShotThroughTheKickersBody)
     // After the first kick, from the spot it left the ball at, the shot
     // takes one kick: the kicker does not prepare again and again.
     sp->ball_rand = 0;
-    a.effector.reset();
-    ASSERT_TRUE(a.play_action(best, s));
-    char buf[128];
-    a.effector.prepare_body(buf, sizeof buf);
-    a.effector.reset();
-    a.step();
-    a.world.reset();
+    ASSERT_TRUE(play_and_step(best, s));
     a.update_var();
     best = search(51);
     EXPECT_EQ(best.kind, Action::Shot);
@@ -243,13 +250,7 @@ TEST_F(ActionSearch, PlannedKicksAgainstThePhysics)
                     ++none;
                     continue;
                 }
-                a.effector.reset();
-                ASSERT_TRUE(a.play_action(act, s));
-                char buf[128];
-                a.effector.prepare_body(buf, sizeof buf);
-                a.effector.reset();
-                a.step();
-                a.world.reset();
+                ASSERT_TRUE(play_and_step(act, s));
                 Vector got = a.world.ball.vel / sp->ball_decay;
                 if (act.kicks == 1) {
                     ++one;
