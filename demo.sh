@@ -88,19 +88,35 @@ if [ -z "$PLAYER_BIN" ]; then
 fi
 export PLAYER_BIN
 
-# Three free UDP ports on the loopback interface.
+# Three free UDP ports, below the range the system hands out to sockets
+# that bind none (each client of a server gets such a socket), so that no
+# other match takes one of them before our server binds it.
 free_ports() {
     if command -v python3 >/dev/null; then
-        python3 -c 'import socket
-s = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(3)]
-for x in s: x.bind(("127.0.0.1", 0))
-print(" ".join(str(x.getsockname()[1]) for x in s))'
+        python3 -c 'import random, socket
+try:
+    low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+except (OSError, ValueError, IndexError):
+    low = 32768
+socks = []
+while len(socks) < 3:
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        s.bind(("", random.randrange(10000, max(10001, low))))
+        socks.append(s)
+    except OSError:
+        s.close()
+ports = [x.getsockname()[1] for x in socks]
+# Closed before they are printed: the caller reads the line and may start
+# the server before this script has ended.
+for x in socks:
+    x.close()
+print(" ".join(map(str, ports)), flush=True)'
     else
-        local base=$((20000 + RANDOM % 30000))
+        local base=$((10000 + RANDOM % 20000))
         echo "$base $((base + 1)) $((base + 2))"
     fi
 }
-read -r port coach_port olcoach_port < <(free_ports)
 
 server_pid=""
 teams=()    # process group ids of the two teams
@@ -159,19 +175,49 @@ in_group() {
     fi
 }
 
+# True once the server holds its players' port (where the system shows its
+# sockets; elsewhere after a second), false when it has ended.
+server_up() {
+    local hex
+    hex=$(printf '%04X' "$port")
+    for _ in $(seq 1 100); do
+        kill -0 "$server_pid" 2>/dev/null || return 1
+        if [ ! -r /proc/net/udp ]; then
+            sleep 1
+            kill -0 "$server_pid" 2>/dev/null
+            return
+        fi
+        awk -v p=":$hex" 'toupper($2) ~ p"$" { found = 1 } END { exit !found }' /proc/net/udp && return 0
+        sleep 0.1
+    done
+    kill -0 "$server_pid" 2>/dev/null
+}
+
+# Another program may still take a port between the choice and the
+# server's bind: then the server starts again on fresh ones.
 mkdir -p "$out/server-conf"
-(
-    cd "$out" || exit 1
-    RCSS_CONF_DIR=$out/server-conf exec "$server_bin" \
-        server::port="$port" server::coach_port="$coach_port" server::olcoach_port="$olcoach_port" \
-        server::auto_mode=true server::synch_mode=false server::half_time="$half" \
-        server::nr_extra_halfs=0 server::penalty_shoot_outs=false \
-        server::connect_wait=300 server::kick_off_wait=10 server::game_over_wait=10 \
-        server::game_logging=true server::game_log_dir="$out" server::game_log_compression=0 \
-        server::text_logging=true server::text_log_dir="$out" server::text_log_compression=0 \
-        "$@" >"$out/server.out" 2>"$out/server.err"
-) &
-server_pid=$!
+for try in 1 2 3; do
+    read -r port coach_port olcoach_port < <(free_ports)
+    (
+        cd "$out" || exit 1
+        RCSS_CONF_DIR=$out/server-conf exec "$server_bin" \
+            server::port="$port" server::coach_port="$coach_port" server::olcoach_port="$olcoach_port" \
+            server::auto_mode=true server::synch_mode=false server::half_time="$half" \
+            server::nr_extra_halfs=0 server::penalty_shoot_outs=false \
+            server::connect_wait=300 server::kick_off_wait=10 server::game_over_wait=10 \
+            server::game_logging=true server::game_log_dir="$out" server::game_log_compression=0 \
+            server::text_logging=true server::text_log_dir="$out" server::text_log_compression=0 \
+            "$@" >"$out/server.out" 2>"$out/server.err"
+    ) &
+    server_pid=$!
+    server_up && break
+    wait "$server_pid" 2>/dev/null
+    server_pid=""
+    if [ "$try" = 3 ] || ! grep -q "Address already in use" "$out/server.err"; then
+        echo "demo.sh: the server did not start; see $out/server.err" >&2
+        exit 1
+    fi
+done
 
 # Starts the team playing on side (l or r) with its output in side.out/.err.
 start_team() {
@@ -205,7 +251,6 @@ wait_for() {
     [ "$(connected "$name")" -ge 1 ]
 }
 
-sleep 1
 start_team l "$left_name"
 # The right team only once the left one holds the left side.
 if ! wait_for "$left_name" 60; then

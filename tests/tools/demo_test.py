@@ -10,7 +10,7 @@ own (so that its name is the folder's): "rivals" passes everything on;
 "mules" ignores TERM and INT as a careless team script might, and so does a
 helper it leaves running beside its players, which only KILL ends.
 
-Usage: demo_test.py REPO_DIR PLAYER_BIN
+Usage: demo_test.py REPO_DIR PLAYER_BIN [TEST...]
 """
 
 import os
@@ -73,6 +73,18 @@ def connected(server_out, name):
         return 0
 
 
+def logs_of(folder):
+    """The ends of the server's and the teams' error outputs in folder."""
+    text = ""
+    for name in ("server.out", "server.err", "l.err", "r.err"):
+        try:
+            with open(os.path.join(folder, name)) as f:
+                text += "\n--- %s:\n%s" % (name, "".join(f.readlines()[-15:]))
+        except OSError:
+            pass
+    return text
+
+
 class TeamScripts(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp()
@@ -103,8 +115,11 @@ class TeamScripts(unittest.TestCase):
         return path
 
     def start(self, args):
+        # A test run in the background inherits an ignored INT, which a
+        # script could not trap: the scripts get it back.
         proc = subprocess.Popen(args, cwd=self.dir, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                text=True, start_new_session=True)
+                                text=True, start_new_session=True,
+                                preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         self.procs.append(proc)
         return proc
 
@@ -125,7 +140,10 @@ class TeamScripts(unittest.TestCase):
         checks that every process below it has gone."""
         deadline = time.time() + 90
         while time.time() < deadline and min(connected(server_out(), t) for t in teams) < 11:
-            self.assertIsNone(proc.poll(), "ended before both teams connected")
+            if proc.poll() is not None:
+                _, err = proc.communicate()
+                self.fail("ended (%d) before both teams connected: %s%s" % (proc.returncode, err,
+                                                                          logs_of(os.path.dirname(server_out()))))
             time.sleep(0.2)
         self.assertEqual([connected(server_out(), t) for t in teams], [11, 11])
         below = descendants(proc.pid)
@@ -212,4 +230,4 @@ if __name__ == "__main__":
     if shutil.which("rcssserver") is None:
         print("rcssserver is not on PATH")
         sys.exit(SKIP)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
