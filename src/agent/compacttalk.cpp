@@ -102,6 +102,13 @@ CompactNews compact_news(const WorldModel& w)
     n.ball = w.ball.pos;
     n.ball_vel_known = w.ball.known_vel();
     n.ball_vel = n.ball_vel_known ? w.ball.vel : Vector(0, 0);
+    // The own kick (or tackle) of this cycle: team-mates hear the ball as it
+    // leaves, not as it lay, which tells a receiver of a pass a cycle sooner.
+    if (n.ball_vel_known) {
+        Vector v = n.ball_vel + w.ball.accel;
+        double speed = vec_length(v);
+        n.ball_vel = speed > sp->ball_speed_max ? v * (sp->ball_speed_max / speed) : v;
+    }
     n.speaker = w.self.pos;
     return n;
 }

@@ -443,6 +443,8 @@ void SoccerAgent::sigalrm_handler()
     trace.note_belief(world);
     effector.execute();
     trace.write(effector, booked_by);
+    thought_at = world.time;
+    if (version >= 8) say_compact();
 }
 
 bool SoccerAgent::booked(const char* behaviour, bool result)
@@ -595,7 +597,8 @@ void SoccerAgent::receive_see(char* message)
 
     if (synced) send_change_view_command();
     see(message);
-    if (version >= 8) say_compact();
+    // Before the decision the talk would miss the cycle's own kick.
+    if (version >= 8 && thought_at == world.time) say_compact();
     effector.neck_pending = true;
 }
 

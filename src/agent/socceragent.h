@@ -135,15 +135,17 @@ public:
     // and the forms without text).
     bool older_hear_form(char* message);
     // The short team talk of servers that take only a few characters per
-    // say message: after a visual update the player that saw the ball
-    // nearest tells the ball and where it stands; a heard one fills the
-    // world model. hear_compact is false for any other message.
+    // say message: once it has both seen the ball and chosen its command in
+    // a cycle, the player that saw the ball nearest tells the ball, as its
+    // own kick leaves it, and where it stands; a heard one fills the world
+    // model. hear_compact is false for any other message.
     void say_compact();
     // Whether the team talks in the short form: a newer version on a server
     // whose say limit is too small for the long talk.
     bool short_talk() const { return version >= 8 && sp->say_msg_size < LONG_TALK_SIZE; }
     bool hear_compact(const char* message);
     int compact_said_at = -1;
+    int thought_at = -1;  // the cycle of the last decision
     void step();
 
     // View-width control.

@@ -426,8 +426,10 @@ const char* action_name(Action::Kind kind)
 
 double ball_value(const Vector& p)
 {
+    // The way to their goal, not only its length along the field: a ball
+    // carried down the touch line to the corner flag gains little.
     double g = vec_length(GOAL - p);
-    double v = p.x - 0.25 * std::max(0.0, std::fabs(p.y) - 12.0);
+    double v = FIELD_X - g;
     // Within shooting range every metre nearer the goal counts more.
     return v + 0.8 * std::max(0.0, 25.0 - g);
 }

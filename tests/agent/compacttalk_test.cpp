@@ -93,6 +93,20 @@ TEST_F(CompactAgent, OnlyTheNearestTeamMateThatSawTheBallSpeaks)
     EXPECT_FALSE(compact_turn(a.world));
 }
 
+TEST_F(CompactAgent, TheNewsCarriesTheBallAsTheOwnKickLeavesIt)
+{
+    // No kick: the ball as seen.
+    EXPECT_DOUBLE_EQ(compact_news(a.world).ball_vel.x, 0.5);
+    a.world.ball.accel = Vector(1.5, 0.5);
+    CompactNews n = compact_news(a.world);
+    EXPECT_DOUBLE_EQ(n.ball.x, -5);
+    EXPECT_DOUBLE_EQ(n.ball_vel.x, 2.0);
+    EXPECT_DOUBLE_EQ(n.ball_vel.y, 0.5);
+    // No faster than the server lets a ball move.
+    a.world.ball.accel = Vector(2.7, 0);
+    EXPECT_NEAR(vec_length(compact_news(a.world).ball_vel), sp->ball_speed_max, 1e-9);
+}
+
 TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
 {
     char text[COMPACT_SIZE + 1];
