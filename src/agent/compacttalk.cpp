@@ -24,6 +24,9 @@ constexpr int V_STEPS = 488;
 constexpr int V_UNKNOWN = THREE - 1;
 // The speaker's position in three digits: a coarser grid.
 constexpr int SX_STEPS = 600;
+// A kicker speaks in its kick's cycle though it saw the ball up to this many
+// cycles before.
+constexpr int KICKER_UNSEEN = 2;
 constexpr int SY_STEPS = 397;
 // A heard ball is as sure as the coarsest grid and the speaker's own view.
 constexpr double HEARD_BALL_ERR = 0.5;
@@ -89,7 +92,10 @@ bool decode_compact(const char* text, CompactNews* n)
 
 bool compact_turn(const WorldModel& w)
 {
-    if (!w.self.known_pos() || !w.ball.known_pos() || w.ball.unseen_count != 0 || w.see_time != w.time) return false;
+    if (!w.self.known_pos() || !w.ball.known_pos()) return false;
+    // A kicker knows where its kick sends the ball without seeing it again.
+    bool kicked = (w.ball.accel.x != 0 || w.ball.accel.y != 0) && w.ball.unseen_count <= KICKER_UNSEEN;
+    if (!kicked && (w.ball.unseen_count != 0 || w.see_time != w.time)) return false;
     double mine = dist2(w.self.pos, w.ball.pos);
     for (const Player& p : w.teammates)
         if (p.known_pos() && p.unseen_count <= 1 && dist2(p.pos, w.ball.pos) < mine) return false;

@@ -25,9 +25,9 @@ void encode_compact(const CompactNews& news, char* buf);
 bool decode_compact(const char* text, CompactNews* news);
 
 // Whether this player should tell the team this cycle: it saw the ball just
-// now and no team-mate it knows of stands nearer to it, so the freshest
-// view of the ball goes out and, with one message heard a cycle, is the
-// one heard.
+// now, or kicked it a cycle or two after it saw it, and no team-mate it
+// knows of stands nearer to it, so the freshest view of the ball goes out
+// and, with one message heard a cycle, is the one heard.
 bool compact_turn(const WorldModel& world);
 // The news of the world model (only meaningful when compact_turn holds).
 CompactNews compact_news(const WorldModel& world);

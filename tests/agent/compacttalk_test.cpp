@@ -91,6 +91,10 @@ TEST_F(CompactAgent, OnlyTheNearestTeamMateThatSawTheBallSpeaks)
     EXPECT_TRUE(compact_turn(a.world));
     a.world.ball.unseen_count = 1;  // not seen in this cycle
     EXPECT_FALSE(compact_turn(a.world));
+    a.world.ball.accel = Vector(1, 0);  // but kicked now: it knows the ball
+    EXPECT_TRUE(compact_turn(a.world));
+    a.world.ball.unseen_count = 3;  // not after so long
+    EXPECT_FALSE(compact_turn(a.world));
 }
 
 TEST_F(CompactAgent, TheNewsCarriesTheBallAsTheOwnKickLeavesIt)
