@@ -4,6 +4,7 @@
 //
 //   chase_check [--server PATH] [--power P] [--margin N] [--early-margin N]
 //               [--quiet-noise] [--back-dash] [--only NAME] [--keep] [-v]
+//               [--type N] [--seed N]
 //
 // It starts a private server in a temporary folder (free loopback ports,
 // trainer allowed and so no referee, no logs, default player types), joins
@@ -16,6 +17,8 @@
 // --quiet-noise sets the server's movement noise (player_rand, ball_rand) to
 // 0; --back-dash lets the server take negative dash powers (its default lowest
 // dash power is 0, which turns every backward dash into a standstill).
+// --type N plays the player as type N of the server's pool, which --seed N
+// fixes (the server draws it at random otherwise).
 //
 // A scenario passes when the true reach comes at most --margin cycles after
 // the plan and at most --early-margin cycles before it (a plan far too long
@@ -286,7 +289,7 @@ bool parse_options(int argc, char** argv, Options& o)
         } else {
             fprintf(stderr,
                     "Usage: chase_check [--server PATH] [--power P] [--margin N] [--early-margin N] "
-                    "[--quiet-noise] [--back-dash] [--only NAME] [--keep] [-v] [--type N]\n");
+                    "[--quiet-noise] [--back-dash] [--only NAME] [--keep] [-v] [--type N] [--seed N]\n");
             return false;
         }
     }
@@ -296,7 +299,7 @@ bool parse_options(int argc, char** argv, Options& o)
 // The options beyond the common ones.
 std::vector<std::string> extra_args(const Options& o)
 {
-    std::vector<std::string> a;
+    std::vector<std::string> a = common_server_args(o);
     if (o.quiet_noise) {
         a.push_back("server::player_rand=0");
         a.push_back("server::ball_rand=0");

@@ -673,7 +673,7 @@ bool parse_options(int argc, char** argv, Options& o)
             o.margin = std::atoi(argv[++i]);
         } else {
             fprintf(stderr, "Usage: kick_check [--server PATH] [--tolerance M] [--margin N] [--quiet-noise] "
-                            "[--only NAME[,NAME...]] [--keep] [-v] [--type N]\n");
+                            "[--only NAME[,NAME...]] [--keep] [-v] [--type N] [--seed N]\n");
             return false;
         }
     }
@@ -682,8 +682,9 @@ bool parse_options(int argc, char** argv, Options& o)
 
 std::vector<std::string> extra_args(const Options& o)
 {
-    if (!o.quiet_noise) return {};
-    return {"server::ball_rand=0", "server::player_rand=0", "server::kick_rand=0"};
+    std::vector<std::string> a = common_server_args(o);
+    if (o.quiet_noise) a.insert(a.end(), {"server::ball_rand=0", "server::player_rand=0", "server::kick_rand=0"});
+    return a;
 }
 
 }  // namespace

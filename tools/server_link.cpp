@@ -388,8 +388,15 @@ bool take_common_option(int argc, char** argv, int& i, CommonOptions& o)
     else if (std::strcmp(a, "--keep") == 0) o.keep = true;
     else if (std::strcmp(a, "-v") == 0) o.verbose = true;
     else if (std::strcmp(a, "--type") == 0 && has_value) o.type = std::atoi(argv[++i]);
+    else if (std::strcmp(a, "--seed") == 0 && has_value) o.seed = std::atoi(argv[++i]);
     else return false;
     return true;
+}
+
+std::vector<std::string> common_server_args(const CommonOptions& o)
+{
+    if (o.seed < 0) return {};
+    return {"player::random_seed=" + std::to_string(o.seed)};
 }
 
 bool named_in(const char* list, const char* name)

@@ -133,7 +133,7 @@ constexpr char TYPES_VERSION[] = "14";
 bool give_type(const Trainer& tr, int type);
 
 // The options every check takes: --server PATH, --only NAME[,NAME...],
-// --quiet-noise, --keep, -v, --type N.
+// --quiet-noise, --keep, -v, --type N, --seed N.
 struct CommonOptions {
     std::string server = "rcssserver";
     bool quiet_noise = false;
@@ -141,7 +141,11 @@ struct CommonOptions {
     bool verbose = false;
     const char* only = nullptr;  // the scenarios to run, by name, comma-separated
     int type = -1;  // --type N: the player plays as that player type
+    int seed = -1;  // --seed N: the server draws its player types from seed N
 };
+
+// The server options of the common options (the seed of the type pool).
+std::vector<std::string> common_server_args(const CommonOptions& o);
 
 // Takes argv[i] (and its value, advancing i) when it is a common option.
 bool take_common_option(int argc, char** argv, int& i, CommonOptions& o);

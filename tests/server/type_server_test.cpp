@@ -31,13 +31,14 @@ std::string run_check(const char* tool, const std::vector<std::string>& args, in
 }
 
 // The margins of the default body's chase test hold for the type's body:
-// with type 5 of one server the plans ended 3 cycles early to 6 late.
+// with type 5 of one server the plans ended 3 cycles early to 6 late. The
+// pool is drawn from a fixed seed, so that every run plays the same body.
 TEST(TypeOnServer, ChasesWithTheTypesBodyMeetTheBallWithinTheirPlans)
 {
     std::string server = find_on_path("rcssserver");
     if (server.empty()) GTEST_SKIP() << "rcssserver is not on PATH";
     std::string out = run_check("chase_check", {"--server", server, "--quiet-noise", "--margin", "9", "--early-margin",
-                                                "5", "--type", "5"},
+                                                "5", "--type", "5", "--seed", "1"},
                                 110000);
     EXPECT_NE(out.find("player type 5: "), std::string::npos) << out;
     EXPECT_NE(out.find("scenarios: 8 within the plan, 0 not"), std::string::npos) << out;
@@ -51,7 +52,8 @@ TEST(TypeOnServer, KicksWithTheTypesReachAndRateEndNearTheirTargets)
     std::string server = find_on_path("rcssserver");
     if (server.empty()) GTEST_SKIP() << "rcssserver is not on PATH";
     std::string out =
-        run_check("kick_check", {"--server", server, "--quiet-noise", "--tolerance", "1.0", "--type", "9"}, 90000);
+        run_check("kick_check", {"--server", server, "--quiet-noise", "--tolerance", "1.0", "--type", "9", "--seed", "1"},
+                  90000);
     EXPECT_NE(out.find("player type 9: "), std::string::npos) << out;
     // The two-kick scenario is left out, as for the default body: its second
     // kick misses whenever the player has lost the ball's velocity.
