@@ -136,6 +136,7 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
             restart_taker = true;
             bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
+            if (goalie && newer_kicks && free_kick && booked("keeper_carry", keeper_carry())) return true;
             if (newer_kicks && booked("restart_pass", one_kick_pass())) return true;
             if (goalie && newer_kicks && free_kick && keeper_free_kick())
                 return booked("keeper_free_kick", true);
@@ -168,6 +169,39 @@ bool MyAgent::keeper_free_kick()
     // wing is left for a ball no kick can be predicted for.
     const Vector up_field(0, ball_pos.y >= 0 ? 20 : -20);
     return SafePass(up_field) || keep_away_kick(up_field, 100);
+}
+
+bool MyAgent::keeper_carry()
+{
+    if (carried_at >= mode_since) return false;
+    // Spots well inside the area (the ball sits in front of the body), and
+    // their room: the nearest opponent's distance, capped.
+    constexpr double XS[] = {-48.0, -44.0, -40.0};
+    constexpr double YS[] = {-16.0, -11.0, -5.0, 5.0, 11.0, 16.0};
+    constexpr double ROOM_CAP = 20.0;
+    constexpr double CARRY_GAIN = 4.0;  // metres of room a move must win
+    auto room = [&](const Vector& p) {
+        double r = ROOM_CAP;
+        for (const Player& o : world.opponents)
+            if (o.known_pos()) r = std::fmin(r, vec_length(o.pos - p));
+        return r;
+    };
+    Vector best;
+    bool found = false;
+    double most = room(world.self.pos) + CARRY_GAIN;
+    for (double x : XS)
+        for (double y : YS) {
+            Vector p(x, y);
+            double r = room(p);
+            if (r > most) {
+                most = r;
+                best = p;
+                found = true;
+            }
+        }
+    if (!found) return false;
+    carried_at = world.time;
+    return move(best);
 }
 
 bool MyAgent::kick_to_rest(const Vector& target)

@@ -228,6 +228,12 @@ private:
     // The newer play's goalkeeper free kick: a safe pass, else the kick
     // the opponents need longest for; false (nothing booked) when neither.
     bool keeper_free_kick();
+    // The newer play's goalkeeper, holding the ball after its catch, carries
+    // it once (a move the server allows) to the spot of its area farthest
+    // from the opponents; false (nothing booked) when it has carried it in
+    // this free kick already or no spot is much freer than its own.
+    bool keeper_carry();
+    int carried_at = -1;
     // The newer play's kick for a taker who may touch the ball once (a
     // restart) or should (the keeper with a ball it may not catch): the
     // action search's best pass or shot of one kick; false (nothing

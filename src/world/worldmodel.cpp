@@ -463,6 +463,13 @@ void WorldModel::turn(double moment)
 
 void WorldModel::move(Vector p)
 {
+    // A keeper that moves with the ball it caught carries it along, where it
+    // lay from the body.
+    bool own_free_kick = play_mode == (side == LEFT ? PM_FreeKick_L : PM_FreeKick_R);
+    if (own_free_kick && self.known_pos() && ball.known_pos() && vec_length(ball.pos - self.pos) < sp->kickable_area) {
+        ball.pos = p + (ball.pos - self.pos);
+        ball.vel = Vector(0, 0);
+    }
     self.pos = p;
     self.pos_err = Vector(0, 0);
 }

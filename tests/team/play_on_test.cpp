@@ -341,6 +341,44 @@ TEST_F(PlayOn, AFreeKickInTheOwnPenaltyAreaIsTheKeepers)
     }
 }
 
+TEST_F(PlayOn, TheNewerKeeperCarriesTheCaughtBallOnceToAFreeSpot)
+{
+    start("(init l 1 play_on)", {"-g"});
+    a.newer_kicks = true;
+    a.world.time = 200;
+    a.world.play_mode = PM_FreeKick_L;
+    a.world.self.pos = Vector(-47, 0);
+    a.world.self.angle_body = 0;
+    place_ball(Vector(-46.615, 0));
+    // Forwards close in front of the keeper and on its left.
+    const Vector opps[] = {{-43, 2}, {-44, -4}, {-40, 12}};
+    for (int i = 0; i < 3; ++i) place(a.world.opponents[i], opps[i]);
+    ASSERT_EQ(decide(), CMD_MOVE);
+    EXPECT_STREQ(a.booked_by, "keeper_carry");
+    const Vector to(a.effector.first_arg, a.effector.second_arg);
+    EXPECT_LT(to.x, -37);
+    EXPECT_LT(std::fabs(to.y), 19);
+    for (const Vector& o : opps) EXPECT_GT(vec_length(o - to), 12) << to.x << "," << to.y;
+    // The ball goes along, where it lay from the body.
+    a.world.move(to);
+    EXPECT_NEAR(a.world.ball.pos.x, to.x + 0.385, 1e-9);
+    EXPECT_NEAR(a.world.ball.pos.y, to.y, 1e-9);
+    // Once in a free kick: then the kick.
+    a.world.time = 201;
+    EXPECT_EQ(decide(), CMD_KICK);
+    EXPECT_STRNE(a.booked_by, "keeper_carry");
+
+    // With room where it stands the keeper kicks at once.
+    start("(init l 1 play_on)", {"-g"});
+    a.newer_kicks = true;
+    a.world.play_mode = PM_FreeKick_L;
+    a.world.self.pos = Vector(-47, 0);
+    a.world.self.angle_body = 0;
+    place_ball(Vector(-46.615, 0));
+    place(a.world.opponents[0], Vector(-30, 0));
+    EXPECT_EQ(decide(), CMD_KICK);
+}
+
 TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
 {
     // The fixed free kick towards (10, 30) runs into a forward 12 m up its
