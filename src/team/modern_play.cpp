@@ -52,6 +52,10 @@ constexpr int WITH_BALL_LEAD = 2;
 // comes first.
 constexpr int PATIENT_HOLDS = 5;
 constexpr double HOLD_PENALTY_STEP = 1.0;
+// In our half a ball held this long, with still nothing else safe, is
+// played by the classic kick choice: the carrier is hemmed in, mostly at a
+// touch line, and the team gets nowhere.
+constexpr int PATIENT_HOLDS_OWN_HALF = 12;
 // A carrier with one of ours this near counts as pressed.
 constexpr double PRESSED_DIST = 2.5;
 // The goalkeeper comes out for a ball it reaches this many cycles before
@@ -194,8 +198,9 @@ bool MyAgent::modern_kick_play()
     bool found = search_actions(state, a);
     // In their half a ball held a while, with nothing better safe, goes
     // forward by the classic kick choice: holding there only gives their
-    // defence time.
-    if (found && a.kind == Action::Hold && world.ball.pos.x > 0 && hold_streak >= PATIENT_HOLDS) return kick_play();
+    // defence time. In our half it waits longer, a lost ball costing more.
+    const int patience = world.ball.pos.x > 0 ? PATIENT_HOLDS : PATIENT_HOLDS_OWN_HALF;
+    if (found && a.kind == Action::Hold && hold_streak >= patience) return kick_play();
     if (found) {
         if (a.kind == Action::Hold) last_hold = world.time;
         return booked(action_name(a.kind), play_action(a, state));

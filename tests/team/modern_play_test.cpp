@@ -408,7 +408,7 @@ namespace {
 
 // Hemmed in with only a hold safe: the ball is held, but in their half not
 // for long, where the classic kick choice takes it forward.
-TEST_F(ModernPlay, ABallHeldAWhileInTheirHalfGoesForward)
+TEST_F(ModernPlay, ABallHeldAWhileGoesForward)
 {
     struct Case {
         const char* what;
@@ -417,6 +417,7 @@ TEST_F(ModernPlay, ABallHeldAWhileInTheirHalfGoesForward)
         bool held;
     } cases[] = {
         {"our half: held on", -10, 8, true},
+        {"our half, held long: played", -10, 12, false},
         {"their half, just won: held", 10, 0, true},
         {"their half, held a while: forward", 10, 8, false},
     };
