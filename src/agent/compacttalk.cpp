@@ -24,13 +24,13 @@ constexpr int V_STEPS = 488;
 constexpr int V_UNKNOWN = THREE - 1;
 // The speaker's position in three digits: a coarser grid.
 constexpr int SX_STEPS = 600;
-// A kicker speaks in its kick's cycle though it saw the ball up to this many
-// cycles before.
-constexpr int KICKER_UNSEEN = 2;
 constexpr int SY_STEPS = 397;
 // A heard ball is as sure as the coarsest grid and the speaker's own view.
 constexpr double HEARD_BALL_ERR = 0.5;
 constexpr double HEARD_VEL_ERR = 0.05;
+// A kicker speaks in its kick's cycle though it saw the ball up to this many
+// cycles before.
+constexpr int KICKER_UNSEEN = 2;
 
 int level(double v, double range, int steps)
 {
