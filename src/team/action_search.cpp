@@ -395,10 +395,10 @@ struct Search {
                 first_opponent(s, path, len, SHOT_NOISE_BASE + SHOT_NOISE_SHARE * d, kicks - 1 - SHOT_REACTION);
             int lead = std::min(theirs - cycle, LEAD_CAP);
             // From close in, a shot the keeper only just gets to is still
-            // worth more than keeping the ball: its catch is no certainty
-            // at the edge of its reach.
-            // One it reaches a cycle before the line beats only holding the
-            // ball there.
+            // worth more than keeping the ball, its catch being no certainty
+            // at the edge of its reach: one it reaches in the cycle the ball
+            // gets to the line comes second only to a safe shot, one it
+            // reaches a cycle before only beats holding the ball there.
             int need = d < CLOSE_SHOT ? -1 : 1;
             if (theirs < INTERCEPT_NEVER && lead < need) continue;
             Action a = make_action(Action::Shot, vel, point, kicks, cycle, lead);
