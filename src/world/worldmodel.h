@@ -29,6 +29,10 @@ class Ball : public MovableObject {
 public:
     Vector accel{0, 0};      // velocity change by the own kick of this cycle
     Vector accel_err{0, 0};
+    // The last visual message that showed the ball, and where.
+    int seen_time = -1;
+    Vector seen_pos{0, 0};
+    Vector seen_pos_err{0, 0};
 
     void init();
     void noise();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "param/serverparam.h"
 #include "world/seeinfo.h"
 #include "world/seen.h"
 #include "world/utility.h"
@@ -25,6 +26,12 @@ constexpr int MAX_SEE_NUMBERS = 6;
 // message; refusing it keeps huge changes from overflowing the velocity
 // estimates to infinity.
 constexpr double MAX_SEE_NUMBER = 1e6;
+
+// Allowance beyond the boxes before a ball seen without its velocity is
+// taken to have been moved by something the model did not know of (m).
+constexpr double AGREE_SLACK = 0.05;
+// The oldest sighting a ball's velocity is worked out from (cycles).
+constexpr int MAX_SIGHTING_GAP = 3;
 
 // Radii within which an object that should have been seen but was not is
 // taken as lost (the server shows close objects whatever the direction).
@@ -162,6 +169,40 @@ bool is_lost(const MovableObject& obj, double radius, const Self& self, double f
     case WIDE: return q < 72;
     }
     return false;
+}
+
+// Whether a ball seen without its velocity lies where the model moved it,
+// within both boxes and the server's movement noise. Where it does not, the
+// model's velocity is wrong: another player kicked the ball, or the referee
+// or the trainer placed it.
+bool ball_agrees(const Ball& ball, const Estimate& e)
+{
+    if (!ball.known_pos() || !ball.known_vel()) return false;
+    const double slack = sp->ball_rand * vec_length(ball.vel) + AGREE_SLACK;
+    return std::fabs(e.pos.x - ball.pos.x) <= e.pos_err.x + ball.pos_err.x + slack &&
+           std::fabs(e.pos.y - ball.pos.y) <= e.pos_err.y + ball.pos_err.y + slack;
+}
+
+// The velocity that carried the ball from its last sighting, `k` cycles
+// ago, to where it is seen now: it moved v (1 + d + ... + d^(k-1)) and its
+// speed is now v d^k. Unknown when the last sighting is too old, or the two
+// are too far apart for one flight (the ball was placed).
+void velocity_from_sightings(Ball& ball, const Estimate& e, int now)
+{
+    ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
+    ball.vel_err = Vector(0, 0);
+    const int k = now - ball.seen_time;
+    if (ball.seen_time < 0 || k < 1 || k > MAX_SIGHTING_GAP) return;
+    double run = 0, decay_k = 1;
+    for (int i = 0; i < k; ++i) {
+        run += decay_k;
+        decay_k *= sp->ball_decay;
+    }
+    const Vector v = (e.pos - ball.seen_pos) * (1 / run);
+    if (vec_length(v) > sp->ball_speed_max) return;
+    ball.vel = v * decay_k;
+    ball.vel_err = (e.pos_err + ball.seen_pos_err) * (decay_k / run);
+    ball.normalize_speed();
 }
 
 double distance(Vector a, Vector b)
@@ -364,13 +405,22 @@ void WorldModel::update_seen_objects(const SeenObjects& seen)
         const SeenBall& b = seen.balls[0];
         if (b.dist != -1 && b.dir != UNKNOWN_ANGLE) {
             Estimate e = estimate(b, self, face, face_err);
-            if (e.pos.x != UNKNOWN_POS && e.pos.y != UNKNOWN_POS) {
+            const bool located = e.pos.x != UNKNOWN_POS && e.pos.y != UNKNOWN_POS;
+            const bool moved_unknown = located && !ball_agrees(ball, e);
+            if (located) {
                 ball.pos = e.pos;
                 ball.pos_err = e.pos_err;
             }
             if (e.vel.x != UNKNOWN_POS && e.vel.y != UNKNOWN_POS) {
                 ball.vel = e.vel;
                 ball.vel_err = e.vel_err;
+            } else if (moved_unknown) {
+                velocity_from_sightings(ball, e, see_time);
+            }
+            if (located) {
+                ball.seen_time = see_time;
+                ball.seen_pos = e.pos;
+                ball.seen_pos_err = e.pos_err;
             }
         }
         ball.unseen_count = 0;

@@ -48,9 +48,9 @@ protected:
 
     // Parses the objects and runs phase 3 on them, with the own pose as the
     // test has set it.
-    void see(const std::string& objects)
+    void see(const std::string& objects, int time = 1)
     {
-        std::string msg = "(see 1 " + objects + ")";
+        std::string msg = "(see " + std::to_string(time) + " " + objects + ")";
         char buf[4096];
         ASSERT_LT(msg.size(), sizeof buf);
         std::memcpy(buf, msg.c_str(), msg.size() + 1);
@@ -122,11 +122,12 @@ TEST_F(SeeObjects, BallVelocityFromChanges)
 }
 
 // Without changes the position is renewed and the velocity left as
-// predicted; with the direction only nothing is estimated, but the ball
-// counts as seen.
+// predicted where the ball lies where the model moved it; with the direction
+// only nothing is estimated, but the ball counts as seen.
 TEST_F(SeeObjects, BallSeenWithoutChangesOrByDirectionOnly)
 {
-    wm.ball.pos = Vector(30, 30);
+    wm.ball.pos = Vector(AHEAD_X + 0.3, 0.1);
+    wm.ball.pos_err = Vector(0.2, 0.2);
     wm.ball.vel = Vector(1, 0);
     wm.ball.vel_err = Vector(0.1, 0.1);
     wm.ball.unseen_count = 3;
@@ -146,6 +147,46 @@ TEST_F(SeeObjects, BallSeenWithoutChangesOrByDirectionOnly)
     EXPECT_EQ(wm.ball.pos_err.x, 2);
     EXPECT_EQ(wm.ball.vel.x, 1);
     EXPECT_EQ(wm.ball.unseen_count, 0);
+}
+
+// A ball seen without changes far from where the model moved it was kicked
+// or placed by something the model did not know of: its velocity is worked
+// out from the last sighting, or unknown where that is too old or too far.
+// Seen close, where the distances are fine, the velocity's box holds the
+// true one.
+TEST_F(SeeObjects, BallSeenWithoutChangesAwayFromThePredictionTakesItsVelocityFromTheSightings)
+{
+    use_shipped_params();
+    const double d = sp->ball_decay;
+    struct Case {
+        const char* before;  // the previous sighting, "" none
+        int before_time;
+        bool known;
+        double vel_x;  // the true velocity now
+    } cases[] = {
+        {"((b) 1 0)", 9, true, 0.5 * d},
+        {"((b) 0.5 0)", 8, true, 1 / (1 + d) * d * d},
+        {"((b) 1.5 0)", 9, true, 0},
+        {"((b) 21.5 0)", 9, false, 0},  // too far for one cycle's flight
+        {"((b) 1 0)", 5, false, 0},     // too old
+        {"", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        if (c.before[0] != '\0') see(c.before, c.before_time);
+        // The model still believes in an old flight elsewhere.
+        wm.ball.pos = Vector(30, 30);
+        wm.ball.pos_err = Vector(0.1, 0.1);
+        wm.ball.vel = Vector(1, 0);
+        wm.ball.vel_err = Vector(0, 0);
+        see("((b) 1.5 0)", 10);
+        EXPECT_NEAR(wm.ball.pos.x, 1.5, 0.1) << c.before;
+        ASSERT_EQ(wm.ball.known_vel(), c.known) << c.before;
+        if (!c.known) continue;
+        EXPECT_NEAR(wm.ball.vel.x, c.vel_x, wm.ball.vel_err.x) << c.before;
+        EXPECT_NEAR(wm.ball.vel.y, 0, wm.ball.vel_err.y + 1e-9) << c.before;
+        EXPECT_LT(wm.ball.vel_err.x, 0.2) << c.before;
+    }
 }
 
 namespace {
