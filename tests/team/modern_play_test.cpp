@@ -363,9 +363,11 @@ TEST(Shape, GoalkeeperStandsOnTheLineToTheBallAndCoversBothPosts)
         {{-10, 30}, 6, 9},
         {{-36, 0}, 1, 2},     // a shot from the area's edge: near the line
         {{-45, 0}, 4, 7},     // from close in front: out, to narrow the angle
-        {{-45, 15}, 2, 3.5},  // from the side: towards the near post
-        {{-50, 14}, 4, 5.5},  // from the goal line: at the near post
-        {{-52, 10}, 4.5, 6},  // beside the goal
+        // From a tight angle: at the near post, where a shot at the far one
+        // passes in front of the keeper.
+        {{-45, 15}, 6, 7.1},
+        {{-50, 14}, 6, 7.1},
+        {{-52, 10}, 6, 7.1},  // beside the goal
     };
     for (const Case& c : cases) {
         Vector k = goalie_spot(c.ball);
@@ -440,3 +442,39 @@ TEST_F(ModernPlay, ABallHeldAWhileGoesForward)
 }
 
 }  // namespace
+
+TEST_F(ModernPlay, APlayerTheBallHasPassedRunsBackToItsPlaceAtFullSpeed)
+{
+    // The agent, a centre midfielder, at (-15, 0) facing its place; their
+    // carrier on the wing with the ball. Behind the agent or level with it,
+    // the place is goal-side and the run back is at full power; a ball
+    // still in front leaves the usual trot.
+    struct Case {
+        Vector ball;
+        bool full;
+    } cases[] = {
+        {{-32, -25}, true},
+        {{-16, -25}, true},   // level: about to pass
+        {{5, -25}, false},
+    };
+    for (const Case& c : cases) {
+        a.world.self.pos = Vector(-15, 0);
+        a.world.stamina = sp->stamina_max;
+        place_ball(c.ball);
+        place(a.world.opponents[0], c.ball + Vector(0.5, 0));
+        a.update_var();
+        a.update_modern();
+        Vector p = shape_target(a.role, a.ball_pos, a.back_line, a.their_line);
+        a.world.self.angle_body = vec_dir(p - a.world.self.pos);
+        a.update_var();
+        a.effector.reset();
+        ASSERT_TRUE(a.shape_play()) << c.ball.x;
+        ASSERT_EQ(a.effector.type, CMD_DASH) << c.ball.x;
+        if (c.full) {
+            EXPECT_LT(p.x, -16) << c.ball.x;
+            EXPECT_EQ(a.effector.first_arg, sp->maxpower) << c.ball.x;
+        } else {
+            EXPECT_LT(a.effector.first_arg, sp->maxpower) << c.ball.x;
+        }
+    }
+}
