@@ -55,6 +55,10 @@ constexpr double MIN_KEEPER_OUT = 1.0;
 constexpr double OUT_SHARE = 0.3;
 constexpr double SWEEP_FROM = 20.0;
 constexpr double SWEEP_SHARE = 0.25;
+// Within this distance of the goal line the ball may be shot at once; the
+// keeper then stays this far from it.
+constexpr double COVER_RANGE = 25.0;
+constexpr double OFF_BALL = 2.0;
 
 // Cycles a shot needs to cover dist.
 int shot_cycles(double dist)
@@ -154,12 +158,20 @@ Vector goalie_spot(const Vector& ball)
     // the through ball behind the back four.
     double most_out = std::max(sp->goal_width * 0.5, std::min(MAX_KEEPER_OUT, dist * OUT_SHARE));
     double sweep = std::max(MIN_KEEPER_OUT, std::min(MAX_KEEPER_OUT, (dist - SWEEP_FROM) * SWEEP_SHARE));
-    // Of the places out from the goal where a shot at either post is within
-    // reach, the nearest to the sweeper's depth; where none is, the place
-    // that misses the worse post by the least.
+    // With the ball in shooting range, the place that reaches a shot at
+    // the worse post by the most: at a tight angle that is the near post,
+    // where a shot at the far one passes in front of the keeper. Farther
+    // off, of the places where a shot at either post is within reach, the
+    // nearest to the sweeper's depth; where none is, the place that misses
+    // the worse post by the least.
     double best_k = MIN_KEEPER_OUT, best = -1e9, cover_k = -1;
+    const bool in_range = dist <= COVER_RANGE;
     for (double k = MIN_KEEPER_OUT; k <= most_out + 1e-9; k += 0.25) {
         Vector at = foot + u * k;
+        // In shooting range it keeps between the posts, and off the ball,
+        // which a dribble would take round it.
+        if (in_range && k > MIN_KEEPER_OUT && (std::fabs(at.y) > post_r.y || vec_length(ball - at) < OFF_BALL))
+            continue;
         double m = std::min(post_margin(at, ball, post_l), post_margin(at, ball, post_r));
         if (m >= 0 && (cover_k < 0 || std::fabs(k - sweep) < std::fabs(cover_k - sweep))) cover_k = k;
         if (m > best + 1e-9) {
@@ -167,7 +179,7 @@ Vector goalie_spot(const Vector& ball)
             best_k = k;
         }
     }
-    if (cover_k >= 0) best_k = cover_k;
+    if (cover_k >= 0 && !in_range) best_k = cover_k;
     return foot + u * best_k;
 }
 

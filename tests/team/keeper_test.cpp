@@ -182,7 +182,7 @@ TEST_F(KeeperSkill, WaitDirTurnsAcrossTheBallsLineWhereTheTurnPaysAndThenStays)
     } cases[] = {
         {"a far ball, facing it: across", {0, 0}, 0, true, 80, 120},
         {"a far ball, facing our goal: across", {0, 0}, 180, true, 80, 120},
-        {"from the left, facing the field: across", {-40, -15}, 45, true, 60, 90},
+        {"from the left, facing the field: across", {-40, -15}, 0, true, 90, 120},
         {"from the right, facing the field: across", {-30, 10}, 0, true, 90, 120},
         {"from the right, already across", {-30, 10}, -90, false, 90, 120},
         {"beside the goal: no body reaches the near post sooner", {-50, 14}, 0, false, 60, 90},
