@@ -350,11 +350,15 @@ bool MyAgent::shape_play()
     double d = vec_length(p - my_pos);
     if (d < AT_PLACE) return look_ball();
     // A player the ball has passed, or about to, with its place goal-side
-    // runs back at full speed: at a trot it never catches up with a dribbler
-    // on the wing, and their runners into the box find no one there.
+    // runs back at full speed while its stamina and capacity have that to
+    // spare: at a trot it never catches up with a dribbler on the wing, and
+    // their runners into the box find no one there. A midfielder is passed
+    // in every attack, so past that it trots, else its capacity runs dry
+    // within a half.
     bool passed = my_pos.x > ball_pos.x - PASSED_BY && p.x < my_pos.x - AT_PLACE;
-    double power = passed ? sp->maxpower : d > 10 ? 80 : d > 4 ? 55 : 30;
-    return dash_to(p, afford(power, passed && d > 4));
+    double power = d > 10 ? 80 : d > 4 ? 55 : 30;
+    if (passed && afford(sp->maxpower, false) >= sp->maxpower) power = sp->maxpower;
+    return dash_to(p, afford(power, passed && d > 10));
 }
 
 // ---------------------------------------------------------------------------

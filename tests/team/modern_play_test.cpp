@@ -448,18 +448,25 @@ TEST_F(ModernPlay, APlayerTheBallHasPassedRunsBackToItsPlaceAtFullSpeed)
     // The agent, a centre midfielder, at (-15, 0) facing its place; their
     // carrier on the wing with the ball. Behind the agent or level with it,
     // the place is goal-side and the run back is at full power; a ball
-    // still in front leaves the usual trot.
+    // still in front leaves the usual trot, and so does a capacity behind
+    // an even spending over the half (4000 left 100 cycles before its end,
+    // with 100 of stamina above the floor).
     struct Case {
         Vector ball;
+        double stamina, capacity;  // capacity -1: not told
         bool full;
     } cases[] = {
-        {{-32, -25}, true},
-        {{-16, -25}, true},   // level: about to pass
-        {{5, -25}, false},
+        {{-32, -25}, 8000, -1, true},
+        {{-16, -25}, 8000, -1, true},  // level: about to pass
+        {{5, -25}, 8000, -1, false},
+        {{-32, -25}, 2600, 4000, false},
     };
+    sp->stamina_capacity = 130600;
+    a.world.time = 2900;
     for (const Case& c : cases) {
         a.world.self.pos = Vector(-15, 0);
-        a.world.stamina = sp->stamina_max;
+        a.world.stamina = c.stamina;
+        a.world.stamina_capacity = c.capacity;
         place_ball(c.ball);
         place(a.world.opponents[0], c.ball + Vector(0.5, 0));
         a.update_var();
@@ -477,4 +484,5 @@ TEST_F(ModernPlay, APlayerTheBallHasPassedRunsBackToItsPlaceAtFullSpeed)
             EXPECT_LT(a.effector.first_arg, sp->maxpower) << c.ball.x;
         }
     }
+    sp->stamina_capacity = -1;
 }
