@@ -17,9 +17,6 @@ const Vector OWN_GOAL(-52.5, 0);
 
 // Within this distance of its place a player only watches the ball.
 constexpr double AT_PLACE = 1.0;
-// A ball less than this far behind a player (towards their goal) has
-// passed it, for the way back to its place.
-constexpr double PASSED_BY = 3.0;
 // The presser's guard point lies this far from the ball towards our goal.
 constexpr double GUARD_DIST = 1.0;
 // Goal-side by this much and this close, a presser goes for the ball itself.
@@ -349,16 +346,10 @@ bool MyAgent::shape_play()
     Vector p = shape_target(role, ball_pos, back_line, their_line);
     double d = vec_length(p - my_pos);
     if (d < AT_PLACE) return look_ball();
-    // A player the ball has passed, or about to, with its place goal-side
-    // runs back at full speed while its stamina and capacity have that to
-    // spare: at a trot it never catches up with a dribbler on the wing, and
-    // their runners into the box find no one there. A midfielder is passed
-    // in every attack, so past that it trots, else its capacity runs dry
-    // within a half.
-    bool passed = my_pos.x > ball_pos.x - PASSED_BY && p.x < my_pos.x - AT_PLACE;
+    // Behind the ball and far from the place: hurry back.
+    bool behind = my_pos.x > ball_pos.x && p.x < my_pos.x && d > 10;
     double power = d > 10 ? 80 : d > 4 ? 55 : 30;
-    if (passed && afford(sp->maxpower, false) >= sp->maxpower) power = sp->maxpower;
-    return dash_to(p, afford(power, passed && d > 10));
+    return dash_to(p, afford(power, behind));
 }
 
 // ---------------------------------------------------------------------------
