@@ -212,8 +212,8 @@ Runner self_runner(const WorldModel& w, bool self_goalie)
     me.body_model.inertia_moment = sp->inertia_moment;
     me.body_model.reach = sp->kickable_area;
     me.goalie = self_goalie;
-    // The keeper's run dashes off its body where that is quicker.
-    me.any_way = self_goalie && w.version >= DASH_DIR_VERSION;
+    // A run dashes off its body where that is quicker than turning first.
+    me.any_way = w.version >= DASH_DIR_VERSION;
     return me;
 }
 
@@ -228,6 +228,8 @@ void make_runners(const WorldModel& w, Runners& out)
         const PlayerType* type = p.unum >= 1 && p.unum <= 11 ? player_types.find(w.mate_type[p.unum]) : nullptr;
         RunnerBody body = type != nullptr ? RunnerBody::of(*type, type->effort_max) : mate_default;
         out.mate[i] = runner_of(p, body, 0, true);
+        // Team-mates run as the agent does, so that all agree who is first.
+        out.mate[i].any_way = w.version >= DASH_DIR_VERSION;
     }
     const RunnerBody opp = opponent_body();
     for (int i = 0; i < 11; ++i) {

@@ -231,7 +231,7 @@ bool MyAgent::intercept_play()
     blocking = !goalie && intercept.opp_best < INTERCEPT_NEVER &&
                intercept.opp_best <= intercept.self_cycle + (blocking ? RACE_SLACK : 0);
     if (blocking) return press_play();
-    return run_to(intercept.self_point(), afford(sp->maxpower, true), intercept.self_cycle);
+    return run_any_way(intercept.self_point(), afford(sp->maxpower, true), intercept.self_cycle);
 }
 
 Vector MyAgent::press_point()

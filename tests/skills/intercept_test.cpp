@@ -100,6 +100,29 @@ TEST_F(Intercept, AKeeperDashingOffItsBodyNeedsNoTurn)
     }
 }
 
+TEST_F(Intercept, FieldPlayersDashOffTheBodyWhereTheProtocolLetsThem)
+{
+    // The agent at (12, 0) and a team-mate at (8.2, 0) face away from a
+    // standing ball 1.9 m behind each: backwards 0.42 + 0.588 m cover the
+    // 0.815 m gap in two cycles, a turn and a dash from rest in three. Both
+    // count alike, so that they agree on who is first.
+    WorldModel& w = a.world;
+    place_ball(Vector(10.1, 0), Vector(0, 0));
+    w.self.pos = Vector(12, 0);
+    place(w.teammates[0], Vector(8.2, 0), Vector(0, 0));
+    w.teammates[0].angle_body = 180;
+    struct Case {
+        int version, cycles;
+    } cases[] = {{DASH_DIR_VERSION, 2}, {DASH_DIR_VERSION - 1, 3}};
+    for (const Case& c : cases) {
+        w.version = c.version;
+        InterceptTable t;
+        compute_intercept_table(w, false, t);
+        EXPECT_EQ(t.self_cycle, c.cycles) << "version " << c.version;
+        EXPECT_EQ(t.mate_cycle[0], c.cycles) << "version " << c.version;
+    }
+}
+
 TEST_F(Intercept, TableNamesTheFastestOfEachTeamAndWhoHasTheBall)
 {
     WorldModel& w = a.world;
