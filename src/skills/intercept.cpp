@@ -19,6 +19,9 @@ constexpr double AGE_SLACK_SHARE = 0.3;
 constexpr double MAX_AGE_SLACK = 4.0;
 // A seen position's uncertainty counts up to this much.
 constexpr double MAX_ERR_SLACK = 3.0;
+// Slower than this (metres a cycle), a ball an opponent has in reach is
+// dribbled, not kicked.
+constexpr double CARRIED_SPEED = 1.5;
 
 bool in_own_area(const Vector& p, bool own_side)
 {
@@ -153,15 +156,48 @@ double opponent_slack(const MovableObject& o, int unseen_count, double speed_max
 
 namespace {
 
-// The ball's free roll, until it leaves the field or the horizon ends.
+// Who has the ball now: the nearest player with it in reach.
+void find_owner(const WorldModel& w, InterceptTable& t)
+{
+    if (!w.ball.known_pos()) return;
+    const Vector& b = w.ball.pos;
+    double best = 1e9;
+    if (w.self.known_pos() && vec_length(b - w.self.pos) < sp->kickable_area) {
+        best = vec_length(b - w.self.pos);
+        t.owner = InterceptTable::US;
+    }
+    const PlayerType base = default_player_type();
+    const double reach = base.player_size + base.kickable_margin + sp->ball_size;
+    auto nearer = [&](const Player* players, int count, InterceptTable::Owner team) {
+        for (int i = 0; i < count; ++i) {
+            double d = players[i].known_pos() ? vec_length(b - players[i].pos) : 1e9;
+            if (d < reach && d < best) {
+                best = d;
+                t.owner = team;
+                t.owner_slot = i;
+            }
+        }
+    };
+    nearer(w.teammates, 10, InterceptTable::US);
+    nearer(w.opponents, 11, InterceptTable::THEM);
+}
+
+// The ball's free roll, until it leaves the field or the horizon ends. A
+// slow ball at an opponent's feet is dribbled: the carrier keeps it in the
+// field, so its path ends at the line rather than beyond it.
 void fill_path(const WorldModel& w, InterceptTable& t)
 {
     t.path_len = 0;
     if (!w.ball.known_pos()) return;
     Vector p = w.ball.pos;
     Vector v = w.ball.known_vel() ? w.ball.vel : Vector(0, 0);
+    const bool carried = t.owner == InterceptTable::THEM && vec_length(v) < CARRIED_SPEED;
     for (int i = 0; i <= INTERCEPT_HORIZON; ++i) {
-        if (std::fabs(p.x) > FIELD_X || std::fabs(p.y) > FIELD_Y) break;
+        if (std::fabs(p.x) > FIELD_X || std::fabs(p.y) > FIELD_Y) {
+            if (!carried || t.path_len == 0) break;
+            p = t.path[t.path_len - 1];
+            v = Vector(0, 0);
+        }
         t.path[t.path_len++] = p;
         p = p + v;
         v = v * sp->ball_decay;
@@ -242,12 +278,13 @@ void make_runners(const WorldModel& w, Runners& out)
 void compute_intercept_table(const WorldModel& w, bool self_goalie, InterceptTable& t)
 {
     t.time = w.time;
-    fill_path(w, t);
     t.fastest_mate = t.fastest_opp = t.owner_slot = -1;
     t.mate_best = t.opp_best = t.self_cycle = INTERCEPT_NEVER;
     t.owner = InterceptTable::NOBODY;
     for (int& c : t.mate_cycle) c = INTERCEPT_NEVER;
     for (int& c : t.opp_cycle) c = INTERCEPT_NEVER;
+    find_owner(w, t);
+    fill_path(w, t);
     if (t.path_len == 0) return;
     const double catch_reach = sp->catchable_area_l;
 
@@ -272,25 +309,4 @@ void compute_intercept_table(const WorldModel& w, bool self_goalie, InterceptTab
         }
     }
 
-    // Who has it now: the nearest player with the ball in reach.
-    const Vector& b = w.ball.pos;
-    double best = 1e9;
-    if (w.self.known_pos() && vec_length(b - w.self.pos) < sp->kickable_area) {
-        best = vec_length(b - w.self.pos);
-        t.owner = InterceptTable::US;
-    }
-    const PlayerType base = default_player_type();
-    const double reach = base.player_size + base.kickable_margin + sp->ball_size;
-    auto nearer = [&](const Player* players, int count, InterceptTable::Owner team) {
-        for (int i = 0; i < count; ++i) {
-            double d = players[i].known_pos() ? vec_length(b - players[i].pos) : 1e9;
-            if (d < reach && d < best) {
-                best = d;
-                t.owner = team;
-                t.owner_slot = i;
-            }
-        }
-    };
-    nearer(w.teammates, 10, InterceptTable::US);
-    nearer(w.opponents, 11, InterceptTable::THEM);
 }

@@ -64,7 +64,8 @@ struct InterceptTable {
 
     int time = -1;
     // The ball's free roll: path[t] after t cycles, until it leaves the
-    // field or the horizon ends.
+    // field or the horizon ends; a ball an opponent dribbles stays at the
+    // line where its roll would leave the field.
     Vector path[INTERCEPT_HORIZON + 1];
     int path_len = 0;
 

@@ -179,6 +179,36 @@ TEST_F(Intercept, PathEndsWhereTheBallLeavesTheField)
     EXPECT_EQ(t.ball_at(100).x, t.path[t.path_len - 1].x);
 }
 
+TEST_F(Intercept, ADribbledBallStaysInTheFieldAtTheLine)
+{
+    // A ball rolling over the goal line 2.5 m ahead, with the agent 8 m
+    // away: free or kicked hard it is out before the agent gets there; at
+    // a dribbler's feet it is kept in, and the agent gets to it at the line.
+    WorldModel& w = a.world;
+    w.self.pos = Vector(-42, -20);
+    w.self.angle_body = 180;
+    struct Case {
+        const char* what;
+        Vector vel;
+        bool carrier;
+        bool reached;
+    } cases[] = {
+        {"rolling free", {-0.5, 0}, false, false},
+        {"dribbled", {-0.5, 0}, true, true},
+        {"kicked by the carrier", {-2.0, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        place_ball(Vector(-50, -20), c.vel);
+        for (Player& o : w.opponents) o.pos = Vector(UNKNOWN_POS, UNKNOWN_POS);
+        if (c.carrier) place(w.opponents[0], Vector(-49.5, -20.3), Vector(0, 0));
+        InterceptTable t;
+        compute_intercept_table(w, false, t);
+        EXPECT_EQ(t.owner, c.carrier ? InterceptTable::THEM : InterceptTable::NOBODY) << c.what;
+        EXPECT_EQ(t.self_cycle < INTERCEPT_NEVER, c.reached) << c.what;
+        for (int i = 0; i < t.path_len; ++i) EXPECT_GE(t.path[i].x, -52.5) << c.what;
+    }
+}
+
 TEST_F(Intercept, KnownTypesChangeTheCount)
 {
     // A team-mate of a type with a higher top speed and a stronger dash
