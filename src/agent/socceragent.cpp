@@ -77,22 +77,25 @@ const PlayModeEntry pm_entry[] = {
     {"offside_l", PM_Offside_L},
     {"offside_r", PM_Offside_R},
     {"Error", PM_Unknown},
-    // Restarts of newer servers: an indirect free kick is a free kick, and
-    // a fault of one side gives the other side a free kick.
+    // Restarts of newer servers: an indirect free kick is a free kick. A
+    // fault of one side gives the other side a free kick, which the server
+    // announces after a wait in which it holds the ball and refuses every
+    // kick: to the play that wait is what the offside modes are, the
+    // coming restart's side's mode with the ball held.
     {"indirect_free_kick_l", PM_FreeKick_L},
     {"indirect_free_kick_r", PM_FreeKick_R},
-    {"foul_charge_l", PM_FreeKick_R},
-    {"foul_push_l", PM_FreeKick_R},
-    {"back_pass_l", PM_FreeKick_R},
-    {"free_kick_fault_l", PM_FreeKick_R},
-    {"catch_fault_l", PM_FreeKick_R},
-    {"illegal_defense_l", PM_FreeKick_R},
-    {"foul_charge_r", PM_FreeKick_L},
-    {"foul_push_r", PM_FreeKick_L},
-    {"back_pass_r", PM_FreeKick_L},
-    {"free_kick_fault_r", PM_FreeKick_L},
-    {"catch_fault_r", PM_FreeKick_L},
-    {"illegal_defense_r", PM_FreeKick_L},
+    {"foul_charge_l", PM_Offside_R},
+    {"foul_push_l", PM_Offside_R},
+    {"back_pass_l", PM_Offside_R},
+    {"free_kick_fault_l", PM_Offside_R},
+    {"catch_fault_l", PM_Offside_R},
+    {"illegal_defense_l", PM_Offside_R},
+    {"foul_charge_r", PM_Offside_L},
+    {"foul_push_r", PM_Offside_L},
+    {"back_pass_r", PM_Offside_L},
+    {"free_kick_fault_r", PM_Offside_L},
+    {"catch_fault_r", PM_Offside_L},
+    {"illegal_defense_r", PM_Offside_L},
     {nullptr, 0},
 };
 

@@ -209,10 +209,11 @@ TEST(Referee, EveryWordGivesItsPlayMode)
         {"offside_l", 17}, {"offside_r", 18},
         // Restarts of newer servers.
         {"indirect_free_kick_l", 8}, {"indirect_free_kick_r", 9},
-        {"foul_charge_l", 9}, {"foul_push_l", 9}, {"back_pass_l", 9}, {"free_kick_fault_l", 9},
-        {"catch_fault_l", 9}, {"illegal_defense_l", 9},
-        {"foul_charge_r", 8}, {"foul_push_r", 8}, {"back_pass_r", 8}, {"free_kick_fault_r", 8},
-        {"catch_fault_r", 8}, {"illegal_defense_r", 8},
+        // A fault waits, the ball held, for the other side's free kick.
+        {"foul_charge_l", 18}, {"foul_push_l", 18}, {"back_pass_l", 18}, {"free_kick_fault_l", 18},
+        {"catch_fault_l", 18}, {"illegal_defense_l", 18},
+        {"foul_charge_r", 17}, {"foul_push_r", 17}, {"back_pass_r", 17}, {"free_kick_fault_r", 17},
+        {"catch_fault_r", 17}, {"illegal_defense_r", 17},
     };
     auto a = started();
     for (const Case& c : cases) {

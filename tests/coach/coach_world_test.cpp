@@ -66,7 +66,7 @@ TEST_F(CoachWorldTest, TheRefereeTheInitReplyAndTheTypeChanges)
         {"(hear 95 referee yellow_card_r_4)", CoachWorld::M_REFEREE, PM_Goal_L},  // a card: the mode stays
         {"(hear 99 (p \"Ours\" 3) \"text\")", CoachWorld::M_OTHER, PM_Goal_L},
         {"(hear 99 online_coach_right (freeform \"x\"))", CoachWorld::M_OTHER, PM_Goal_L},
-        {"(hear 100 referee free_kick_fault_r)", CoachWorld::M_REFEREE, PM_FreeKick_L},
+        {"(hear 100 referee free_kick_fault_r)", CoachWorld::M_REFEREE, PM_Offside_L},
         {"(hear 3000 referee half_time)", CoachWorld::M_REFEREE, PM_BeforeKickOff},
     };
     for (const Case& c : referee) {
