@@ -257,7 +257,7 @@ Vector MyAgent::press_point()
 bool MyAgent::press_play()
 {
     if (contest_play()) return true;
-    return run_to(press_point(), afford(sp->maxpower, true), 1);
+    return run_any_way(press_point(), afford(sp->maxpower, true), 1);
 }
 
 bool MyAgent::contest_play()
