@@ -288,11 +288,13 @@ bool MyAgent::cover_play()
     const Vector& b = world.ball.pos;
     double power = afford(sp->maxpower * 0.8, true);
     if (intercept.owner != InterceptTable::THEM && intercept.our_best() < intercept.opp_best) {
-        // Ours to win: stand behind where the first of ours takes it.
+        // Ours to win: stand behind where the first of ours takes it. The
+        // points of covering and marking move with the play: dashes off the
+        // body follow them without a turn each time.
         Vector p = intercept.ball_at(intercept.mate_best);
         Vector c = p + unit(OWN_GOAL - p) * COVER_BEHIND;
         if (vec_length(c - my_pos) < AT_PLACE) return look_ball();
-        return dash_to(c, power);
+        return go_any_way(c, power, 1, AT_PLACE * 0.5);
     }
     // Theirs: across the most dangerous pass, to the receiver nearest our goal.
     int best = -1;
@@ -312,7 +314,7 @@ bool MyAgent::cover_play()
     double along = vec_length(b - r);
     Vector c = r + unit(b - r) * std::fmin(CUT_DIST, along * 0.5);
     if (vec_length(c - my_pos) < AT_PLACE) return look_ball();
-    return dash_to(c, power);
+    return go_any_way(c, power, 1, AT_PLACE * 0.5);
 }
 
 bool MyAgent::mark_play()
@@ -325,7 +327,7 @@ bool MyAgent::mark_play()
     Vector side = unit(unit(OWN_GOAL - next) * 2 + unit(ball_pos - next));
     Vector m = next + side * MARK_DIST;
     if (vec_length(m - my_pos) < AT_PLACE * 0.5) return look_ball();
-    return dash_to(m, afford(sp->maxpower * 0.8, vec_length(m - my_pos) > 5));
+    return go_any_way(m, afford(sp->maxpower * 0.8, vec_length(m - my_pos) > 5), 1, AT_PLACE * 0.25);
 }
 
 bool MyAgent::support_play()

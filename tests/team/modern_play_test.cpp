@@ -441,4 +441,33 @@ TEST_F(ModernPlay, ABallHeldAWhileGoesForward)
     }
 }
 
+TEST_F(ModernPlay, AMarkerFollowsItsReceiverWithoutTurning)
+{
+    // The agent faces up the field; its receiver, in our third, stands where
+    // the mark lies behind the agent or beside it: it dashes there at once,
+    // backwards or sideways, rather than turning first.
+    struct Case {
+        const char* what;
+        Vector receiver;
+    } cases[] = {
+        {"mark behind", {-30.2, -0.3}},
+        {"mark beside", {-29.2, 1.0}},
+    };
+    for (const Case& c : cases) {
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 100;
+        a.world.stamina = sp->stamina_max;
+        a.world.self.pos = Vector(-30, 0);
+        a.world.self.angle_body = 0;
+        place_ball(Vector(-10, 20), Vector(0, 0));
+        place(a.world.opponents[0], c.receiver, Vector(0, 0));
+        a.update_var();
+        a.mark_target = 0;
+        a.effector.reset();
+        ASSERT_TRUE(a.mark_play()) << c.what;
+        EXPECT_EQ(a.effector.type, CMD_DASH) << c.what;
+        EXPECT_GT(std::fabs(a.effector.second_arg), 90) << c.what << ": a dash off the body";
+    }
+}
+
 }  // namespace
