@@ -63,6 +63,9 @@ constexpr double PRESSED_DIST = 2.5;
 constexpr int KEEPER_LEAD = 1;
 constexpr double KEEPER_BEYOND_AREA = 3.0;
 constexpr int KEEPER_CONTEST = 1;
+// Of its stamina capacity a body keeps this share to the end of each half:
+// with it dry the stamina no longer recovers at all.
+constexpr double CAPACITY_RESERVE = 0.03;
 // A keeper's catch counts the ball's position uncertainty up to this much.
 constexpr double CATCH_ERR_MAX = 0.3;
 // A keeper going to its place keeps its body's direction while dashes off
@@ -115,24 +118,22 @@ double MyAgent::afford(double power, bool urgent)
     double floor = sp->recover_dec_thr * sp->stamina_max + sp->maxpower;
     double spare = std::fmax(0.0, world.stamina - floor);
     double p = std::fmin(power, spare + world.recovery * sp->stamina_inc_max);
-    if (world.stamina_capacity < 0 || sp->half_time <= 0) return p;
-    // What the half's remaining capacity pays for per cycle.
+    if (world.stamina_capacity < 0 || sp->half_time <= 0 || sp->stamina_capacity <= 0) return p;
     int half = sp->half_time;
     int end = world.time < half ? half : world.time < 2 * half ? 2 * half : world.time + half;
     double left = std::fmax(1.0, end - world.time);
-    double per = world.stamina_capacity / left;
-    // Ahead of an even spending over the half, the body runs as it likes.
-    // The server draws on the capacity at the body's full recovery (45 a
-    // cycle for the default body, 40 to 52 for the others; the even share
-    // of a full half is 43.5) in every cycle its stamina is below the
-    // maximum, so the capacity of a body that has run at all falls behind
-    // within minutes. The stamina above the floor counts with it: spending
-    // evenly from here on, it pays for the last cycles of the half that the
-    // capacity falls short of.
-    if (sp->stamina_capacity > 0 && world.stamina_capacity + spare >= sp->stamina_capacity * left / half) return p;
+    // The server refills the stamina from the capacity, as much as the body
+    // lacks, a cycle's recovery at a time: what the stamina lacks now is
+    // drawn already. The rest, less a reserve, is what the half's remaining
+    // cycles may spend.
+    double reserve = CAPACITY_RESERVE * sp->stamina_capacity;
+    double usable = world.stamina_capacity - (sp->stamina_max - world.stamina) - reserve;
+    double per = std::fmax(0.0, usable) / left;
+    // Ahead of an even spending over the half the body runs as it likes.
+    if (usable >= (sp->stamina_capacity - reserve) * left / half) return p;
     // Behind it, a walk spends at most 1.5 times what the rest pays for per
-    // cycle; urgent runs are few, and may spend a few times that.
-    return std::fmin(p, urgent ? std::fmax(3 * per, per + 50) : std::fmax(1.5 * per, 10.0));
+    // cycle; urgent runs are few, and may spend three times that.
+    return std::fmin(p, (urgent ? 3.0 : 1.5) * per);
 }
 
 void MyAgent::update_modern()

@@ -217,8 +217,9 @@ public:
     // agent past the opponents.
     bool support_play();
     // The dash power the agent can afford for power: never so much that its
-    // stamina falls below where the server cuts its recovery, and, unless
-    // urgent, no more on average than its capacity lasts the half at.
+    // stamina falls below where the server cuts its recovery, and no more
+    // on average than its capacity, less a reserve, lasts the half at
+    // (urgent runs may spend a few times that).
     double afford(double power, bool urgent);
 
 private:

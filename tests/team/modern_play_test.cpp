@@ -72,28 +72,28 @@ TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
 {
     // Shipped parameters: stamina 8000, recovery cut below 0.3 of it (2400),
     // 45 recovered a cycle; halves of 3000 cycles, a capacity of 130600 a
-    // half (43.5 a cycle). The floor is 2400 plus a dash: 2500.
+    // half, of which 3918 (3 %) is kept to the end. The floor is 2400 plus a
+    // dash: 2500. What the stamina lacks of 8000 is drawn from the capacity
+    // already.
     struct Case {
+        const char* what;
         double stamina, capacity;
         int time;
         bool urgent;
         double power;
     } cases[] = {
-        {8000, -1, 100, false, 100},      // no capacity told: only the stamina counts
-        {2550, -1, 100, true, 95},        // 50 above the floor plus a dash, and 45 recovered
-        {2400, -1, 100, true, 45},        // at the floor: what a cycle recovers
-        {2600, 4000, 2900, false, 60},    // behind, 40 a cycle left: a walk at 1.5 times it
-        {2600, 4000, 2900, true, 100},    // and an urgent run in full
-        {2600, 1000, 2900, true, 60},     // 10 a cycle left: an urgent run at 10 + 50
-        {2600, 1000, 5900, false, 15},    // the second half counts to its own end
-        {8000, 100000, 1000, false, 100}, // ahead of even spending: no limit
-        {8000, 80000, 1000, false, 60},   // behind it by more than the stamina: a walk at 60
-        // Recovered in full every cycle (45) since the kick-off: the capacity
-        // is 880 short of the even share, which the stamina above the floor
-        // pays for; so it is in the last 100 cycles with 1000 of capacity.
-        {7800, 103600, 600, false, 100},
-        {8000, 1000, 2900, false, 100},
-        {4000, 100000, 600, false, 62.5}, // 4480 short, 1500 above the floor: a walk at 62.5
+        {"no capacity told: only the stamina counts", 8000, -1, 100, false, 100},
+        {"50 above the floor plus a dash, and 45 recovered", 2550, -1, 100, true, 95},
+        {"at the floor: what a cycle recovers", 2400, -1, 100, true, 45},
+        {"ahead of even spending: no limit", 8000, 130000, 100, false, 100},
+        {"4000 lacking puts it behind: a walk at 1.5 times 40.72", 4000, 126000, 100, false, 61.08},
+        {"and an urgent run in full", 4000, 126000, 100, true, 100},
+        {"near the end, still ahead", 8000, 10000, 2900, false, 100},
+        {"near the end, behind: 10.82 a cycle left, a walk", 8000, 5000, 2900, false, 16.23},
+        {"and an urgent run at three times it", 8000, 5000, 2900, true, 32.46},
+        {"the second half counts to its own end", 8000, 5000, 5900, false, 16.23},
+        {"in the reserve: nothing", 8000, 3000, 2900, true, 0},
+        {"the stamina lacking eats the rest", 3000, 8000, 2900, true, 0},
     };
     sp->stamina_capacity = 130600;
     for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
         a.world.recovery = 1;
         a.world.stamina_capacity = c.capacity;
         a.world.time = c.time;
-        EXPECT_NEAR(a.afford(100, c.urgent), c.power, 1e-9) << c.stamina << " " << c.capacity << " " << c.time;
+        EXPECT_NEAR(a.afford(100, c.urgent), c.power, 0.01) << c.what;
     }
     sp->stamina_capacity = -1;
 }
