@@ -90,7 +90,9 @@ int runner_reach_cycle(const Runner& r, const Vector* path, int len, double catc
         double d = vec_length(ball - drift);
         double gap = d - reach - r.slack;
         if (gap <= 0) return t;
-        if (r.any_way && r.body_known && t > 0) {
+        // No direction's rate beats a full dash along the body: only a gap
+        // that one closes is worth the run at the direction's rate.
+        if (r.any_way && r.body_known && t > 0 && dash[t] >= gap) {
             double rate = dash_dir_rate(vec_dir(ball - drift) - r.body);
             if (dash_at_rate(b, rate, t) >= gap) return t;
         }

@@ -288,10 +288,10 @@ bool MyAgent::cover_play()
 {
     const Vector& b = world.ball.pos;
     double power = afford(sp->maxpower * 0.8, true);
+    // The cover's points move with the play: dashes off the body follow
+    // them without a turn each time.
     if (intercept.owner != InterceptTable::THEM && intercept.our_best() < intercept.opp_best) {
-        // Ours to win: stand behind where the first of ours takes it. The
-        // points of covering and marking move with the play: dashes off the
-        // body follow them without a turn each time.
+        // Ours to win: stand behind where the first of ours takes it.
         Vector p = intercept.ball_at(intercept.mate_best);
         Vector c = p + unit(OWN_GOAL - p) * COVER_BEHIND;
         if (vec_length(c - my_pos) < AT_PLACE) return look_ball();
@@ -328,6 +328,7 @@ bool MyAgent::mark_play()
     Vector side = unit(unit(OWN_GOAL - next) * 2 + unit(ball_pos - next));
     Vector m = next + side * MARK_DIST;
     if (vec_length(m - my_pos) < AT_PLACE * 0.5) return look_ball();
+    // The mark moves with its receiver: followed off the body, as the cover.
     return go_any_way(m, afford(sp->maxpower * 0.8, vec_length(m - my_pos) > 5), 1, AT_PLACE * 0.25);
 }
 
