@@ -438,8 +438,23 @@ void SoccerAgent::main_loop()
     fprintf(stderr, "Bye ... player %d\n", u);
 }
 
+// Whether the server's clock advances in a step of this play mode: it
+// stands still before a kick-off, after a goal and while the referee holds
+// the ball.
+static bool clock_runs(int mode)
+{
+    return mode != PM_BeforeKickOff && mode != PM_TimeOver && mode != PM_Goal_L && mode != PM_Goal_R &&
+           mode != PM_Offside_L && mode != PM_Offside_R;
+}
+
 void SoccerAgent::sigalrm_handler()
 {
+    // A half that ends on the step after a restart gives two steps the same
+    // time and stoppage count: a command in the second would share the
+    // first one's label. That second step is stopped time, so it is let go.
+    bool repeated_step = world.time == thought_at && clock_runs(thought_mode);
+    thought_mode = world.play_mode;
+    if (repeated_step) return;
     world.comm();
     booked_by = nullptr;
     think();

@@ -146,6 +146,7 @@ public:
     bool hear_compact(const char* message);
     int compact_said_at = -1;
     int thought_at = -1;  // the cycle of the last decision
+    int thought_mode = PM_BeforeKickOff;  // the play mode of the last body sense acted on
     void step();
 
     // View-width control.

@@ -489,3 +489,39 @@ TEST(SeeSync, LaterVisualTimeSyncsAtOnceAndReportsWhileSynced)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Decision steps
+
+TEST(DecisionStep, TheSecondStepUnderOneLabelAtHalfTimeIsLetGo)
+{
+    struct Counting : TestAgent {
+        int thoughts = 0;
+        void think() override { ++thoughts; }
+    };
+    struct Step {
+        const char* heard;  // a referee word before the body sense, or none
+        int time;
+        int thoughts;  // decisions after this step
+    } steps[] = {
+        {"goal_l_1", 298, 1},        // stopped: the time stands
+        {nullptr, 298, 2},
+        {"kick_off_r", 299, 3},      // the restart's step, clock running
+        {"half_time", 299, 3},       // the half ends: the same label again
+        {nullptr, 299, 4},           // stopped time after it is played
+        {nullptr, 299, 5},
+    };
+    Counting a;
+    ASSERT_TRUE(a.start("(init l 3 play_on)"));
+    char msg[80];
+    for (const Step& s : steps) {
+        if (s.heard) {
+            snprintf(msg, sizeof msg, "(hear %d referee %s)", s.time, s.heard);
+            a.feed(msg);
+        }
+        snprintf(msg, sizeof msg, "(sense_body %d (view_mode high normal))", s.time);
+        a.feed(msg);
+        a.sigalrm_handler();
+        EXPECT_EQ(a.thoughts, s.thoughts) << s.time << " " << (s.heard ? s.heard : "");
+    }
+}
