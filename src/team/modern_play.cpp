@@ -200,12 +200,12 @@ bool MyAgent::modern_kick_play()
     // In their half a ball held a while, with nothing better safe, goes
     // forward by the classic kick choice: holding there only gives their
     // defence time. In our half it waits longer, a lost ball costing more.
+    // The streak goes on while the classic choice plays: its kicks come in
+    // sequences, which a hold in between would undo.
     const int patience = world.ball.pos.x > 0 ? PATIENT_HOLDS : PATIENT_HOLDS_OWN_HALF;
+    if (found && a.kind == Action::Hold) last_hold = world.time;
     if (found && a.kind == Action::Hold && hold_streak >= patience) return kick_play();
-    if (found) {
-        if (a.kind == Action::Hold) last_hold = world.time;
-        return booked(action_name(a.kind), play_action(a, state));
-    }
+    if (found) return booked(action_name(a.kind), play_action(a, state));
     // Nothing is safe: short of shooting range a safe pass by the older
     // search, else the classic kick choice, which clears.
     if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;

@@ -438,6 +438,13 @@ TEST_F(ModernPlay, ABallHeldAWhileGoesForward)
         ASSERT_NE(a.booked_by, nullptr) << c.what;
         EXPECT_EQ(std::string(a.booked_by) == "hold", c.held) << c.what << ": " << a.booked_by;
         EXPECT_EQ(a.effector.type, CMD_KICK) << c.what;
+        // The next cycle, the ball still at the feet, the same choice: a
+        // hold between the classic choice's kicks would undo them.
+        a.world.time += 1;
+        place_ball(Vector(c.x + 0.6, 0));
+        decide();
+        ASSERT_NE(a.booked_by, nullptr) << c.what;
+        EXPECT_EQ(std::string(a.booked_by) == "hold", c.held) << c.what << ", next cycle: " << a.booked_by;
     }
 }
 
