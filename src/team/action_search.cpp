@@ -78,6 +78,11 @@ constexpr double SHOT_SCORE = 200.0;
 // shot.
 constexpr double CLOSE_SHOT = 20.0;
 constexpr double CONTESTED_SHOT_SCORE = 100.0;
+// A pressed shot scores a little above any hold, more the later the
+// opponents get to it.
+constexpr double PRESSED_SHOT_SCORE = 0.5;
+constexpr double PRESSED_LEAD_WEIGHT = 0.02;
+constexpr int PRESSED_LEADS = 20;
 constexpr double HOLD_COST = 4.0;
 constexpr int LEAD_CAP = 6;
 constexpr double LEAD_WEIGHT = 0.8;
@@ -400,11 +405,15 @@ struct Search {
             // gets to the line comes second only to a safe shot, one it
             // reaches a cycle before only beats holding the ball there.
             int need = d < CLOSE_SHOT ? -1 : 1;
-            if (theirs < INTERCEPT_NEVER && lead < need) continue;
+            bool pressed = s.press_shot && d < CLOSE_SHOT;
+            if (theirs < INTERCEPT_NEVER && lead < need && !pressed) continue;
             Action a = make_action(Action::Shot, vel, point, kicks, cycle, lead);
+            // The most a hold scores here, which every shot taken beats.
+            const double held = ball_value(s.ball) - HOLD_COST + ROOM_WEIGHT * ROOM_CAP;
             if (lead >= 1) a.score = SHOT_SCORE + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
             else if (lead == 0) a.score = CONTESTED_SHOT_SCORE - CYCLE_COST * cycle;
-            else a.score = ball_value(s.ball) - HOLD_COST + ROOM_WEIGHT * ROOM_CAP + 1 - CYCLE_COST * cycle;
+            else if (lead >= need) a.score = held + 1 - CYCLE_COST * cycle;
+            else a.score = held + PRESSED_SHOT_SCORE + PRESSED_LEAD_WEIGHT * std::max(lead, -PRESSED_LEADS);
             offer(a);
         }
     }

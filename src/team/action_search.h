@@ -33,6 +33,10 @@ struct AttackState {
     // What holding the ball costs more than usual: a player who has held it
     // a while passes it on, back if need be, where a pass is safe.
     double hold_penalty = 0;
+    // The carrier has held the ball long enough: from close in, a shot an
+    // opponent gets to first still beats holding on, at the point the
+    // opponents reach last.
+    bool press_shot = false;
     // Opponents the world model no longer holds but the agent saw lately,
     // where it last saw them, with the slack of what they may have run
     // since: the kicker faces the ball, and those behind it drop out of

@@ -195,15 +195,17 @@ bool MyAgent::modern_kick_play()
     make_attack_state(world, their_line, state, &opponent_memory);
     hold_streak = last_hold == world.time - 1 ? hold_streak + 1 : 0;
     state.hold_penalty = std::max(0, hold_streak - PATIENT_HOLDS) * HOLD_PENALTY_STEP;
+    // In their half a ball held a while, with nothing better safe, is shot
+    // from close in, else goes forward by the classic kick choice: holding
+    // there only gives their defence time. In our half it waits longer, a
+    // lost ball costing more. The streak goes on while the classic choice
+    // plays: its kicks come in sequences, which a hold in between would undo.
+    const int patience = world.ball.pos.x > 0 ? PATIENT_HOLDS : PATIENT_HOLDS_OWN_HALF;
+    state.press_shot = hold_streak >= patience;
     Action a;
     bool found = search_actions(state, a);
-    // In their half a ball held a while, with nothing better safe, goes
-    // forward by the classic kick choice: holding there only gives their
-    // defence time. In our half it waits longer, a lost ball costing more.
-    // The streak goes on while the classic choice plays: its kicks come in
-    // sequences, which a hold in between would undo.
-    const int patience = world.ball.pos.x > 0 ? PATIENT_HOLDS : PATIENT_HOLDS_OWN_HALF;
-    if (found && a.kind == Action::Hold) last_hold = world.time;
+    // So does it through the first of a pressed shot's two kicks.
+    if (found && (a.kind == Action::Hold || (state.press_shot && a.kicks == 2))) last_hold = world.time;
     if (found && a.kind == Action::Hold && hold_streak >= patience) return kick_play();
     if (found) return booked(action_name(a.kind), play_action(a, state));
     // Nothing is safe: short of shooting range a safe pass by the older

@@ -68,10 +68,11 @@ protected:
         a.world.reset();
         return true;
     }
-    Action search(double offside_line)
+    Action search(double offside_line, bool press_shot = false)
     {
         AttackState s;
         make_attack_state(a.world, offside_line, s);
+        s.press_shot = press_shot;
         Action best;
         search_actions(s, best);
         return best;
@@ -188,6 +189,32 @@ TEST_F(ActionSearch, TheShotGoesWhereTheKeeperIsNot)
         Action best = search(51);
         ASSERT_EQ(best.kind, Action::Shot) << ky;
         EXPECT_LT(best.target.y * ky, 0) << ky;
+    }
+}
+
+TEST_F(ActionSearch, AShotTheKeeperGetsToIsTakenOnlyAfterALongHold)
+{
+    // A keeper a little to one side, defenders beside the carrier: the shot
+    // is his, and the ball is held. Held long, the carrier shoots from close
+    // in, to the side the keeper reaches last; from afar it does not.
+    const Vector opps[] = {{50, 1}, {38, 7}, {38, -7}, {}};
+    struct Case {
+        Vector self;
+        bool press_shot;
+        bool shot;
+    } cases[] = {
+        {{40, 0}, false, false},
+        {{40, 0}, true, true},
+        {{30, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        set(c.self, 0, nullptr, opps, 0);
+        Action best = search(38, c.press_shot);
+        EXPECT_EQ(best.kind == Action::Shot, c.shot) << c.self.x << " " << c.press_shot << ": " << action_name(best.kind);
+        if (c.shot) {
+            EXPECT_LT(best.target.y, 0) << c.self.x;
+            EXPECT_LT(best.lead, -1) << "a shot he gets to is taken only when pressed";
+        }
     }
 }
 
