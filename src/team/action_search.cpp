@@ -88,6 +88,11 @@ constexpr int LEAD_CAP = 6;
 constexpr double LEAD_WEIGHT = 0.8;
 constexpr double ROOM_CAP = 8.0;
 constexpr double ROOM_WEIGHT = 0.4;
+// Beyond our third a lost ball leaves them a long way to our goal: lead
+// and room count for less against the way forward there, so that a safe
+// move forward beats a safer one sideways.
+constexpr double ATTACK_LEAD_WEIGHT = 0.3;
+constexpr double ATTACK_ROOM_WEIGHT = 0.2;
 constexpr double CYCLE_COST = 0.1;
 constexpr double DRIBBLE_COST = 2.0;
 // No opponent may be this much nearer than a cycle's run to the spot where
@@ -246,6 +251,8 @@ struct Search {
     Action best;
     int paths = 0;
     Vector path[INTERCEPT_HORIZON + 2];
+    double lead_weight = s.ball.x > OWN_THIRD_X ? ATTACK_LEAD_WEIGHT : LEAD_WEIGHT;
+    double room_weight = s.ball.x > OWN_THIRD_X ? ATTACK_ROOM_WEIGHT : ROOM_WEIGHT;
 
     bool budget() { return paths++ < MAX_PATHS; }
 
@@ -286,7 +293,7 @@ struct Search {
         if (lead < need) return;
         Action a = make_action(kind, vel, at, kicks, mine, lead);
         a.receiver = slot;
-        a.score = ball_value(at) + LEAD_WEIGHT * lead + ROOM_WEIGHT * room_at(s, at) - CYCLE_COST * mine;
+        a.score = ball_value(at) + lead_weight * lead + room_weight * room_at(s, at) - CYCLE_COST * mine;
         offer(a);
     }
 
@@ -342,7 +349,7 @@ struct Search {
                     int lead = std::min(theirs - mine, LEAD_CAP);
                     if (lead < need) continue;
                     Action a = make_action(Action::Dribble, vel, at, 1, mine, lead);
-                    a.score = ball_value(at) + LEAD_WEIGHT * lead + ROOM_WEIGHT * room_at(s, at) - DRIBBLE_COST -
+                    a.score = ball_value(at) + lead_weight * lead + room_weight * room_at(s, at) - DRIBBLE_COST -
                               CYCLE_COST * mine;
                     offer(a);
                 }
@@ -365,7 +372,7 @@ struct Search {
             int theirs = first_opponent(s, path, HOLD_CYCLES + 1, 0, 0);
             if (theirs <= HOLD_CYCLES) continue;
             Action a = make_action(Action::Hold, vel, point, 1, 1, std::min(theirs, LEAD_CAP));
-            a.score = ball_value(s.ball) - HOLD_COST - s.hold_penalty + ROOM_WEIGHT * room_at(s, point);
+            a.score = ball_value(s.ball) - HOLD_COST - s.hold_penalty + room_weight * room_at(s, point);
             offer(a);
         }
     }
@@ -409,7 +416,7 @@ struct Search {
             if (theirs < INTERCEPT_NEVER && lead < need && !pressed) continue;
             Action a = make_action(Action::Shot, vel, point, kicks, cycle, lead);
             // The most a hold scores here, which every shot taken beats.
-            const double held = ball_value(s.ball) - HOLD_COST + ROOM_WEIGHT * ROOM_CAP;
+            const double held = ball_value(s.ball) - HOLD_COST + room_weight * ROOM_CAP;
             if (lead >= 1) a.score = SHOT_SCORE + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
             else if (lead == 0) a.score = CONTESTED_SHOT_SCORE - CYCLE_COST * cycle;
             else if (lead >= need) a.score = held + 1 - CYCLE_COST * cycle;
