@@ -639,6 +639,13 @@ void SoccerAgent::receive_hear(char* message)
         hear_say(message);
 }
 
+// A card names the player it is shown to; the call of the foul, which
+// comes just before it, gives the play mode and still holds.
+static bool card_call(const char* word)
+{
+    return std::strncmp(word, "yellow_card_", 12) == 0 || std::strncmp(word, "red_card_", 9) == 0;
+}
+
 void SoccerAgent::hear_referee(char* message)
 {
     // The fourth top-level item: after "hear", the time and "referee".
@@ -647,6 +654,7 @@ void SoccerAgent::hear_referee(char* message)
     if (word != nullptr) word = next_token(word);
     if (word == nullptr) return;
     next_token(word);
+    if (card_call(word)) return;
 
     int score_l = side == LEFT ? world.our_score : world.their_score;
     int score_r = side == LEFT ? world.their_score : world.our_score;

@@ -230,7 +230,7 @@ TEST(Referee, EveryWordGivesItsPlayMode)
 
 TEST(Referee, UnknownWordsAreEchoedAndGiveUnknown)
 {
-    const char* words[] = {"yellow_card_l_5", "Error", "play_o", "play_on_", "penalty_kick_l"};
+    const char* words[] = {"Error", "play_o", "play_on_", "penalty_kick_l", "yellow_card"};
     auto a = started();
     for (const char* w : words) {
         a->world.play_mode = PM_PlayOn;
@@ -239,6 +239,30 @@ TEST(Referee, UnknownWordsAreEchoedAndGiveUnknown)
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(a->world.play_mode, PM_Unknown) << w;
         EXPECT_EQ(out, std::string(w) + "\n");
+    }
+}
+
+TEST(Referee, ACardLeavesTheFoulsWait)
+{
+    // The server calls the foul, then shows the card: the wait for the free
+    // kick goes on, and the players act in it.
+    struct Case {
+        const char* foul;
+        const char* card;
+        int mode;
+    } cases[] = {
+        {"foul_charge_r", "yellow_card_r_11", PM_Offside_L},
+        {"foul_push_l", "red_card_l_4", PM_Offside_R},
+        {"foul_charge_l", "yellow_card_l_2", PM_Offside_R},
+    };
+    auto a = started();
+    for (const Case& c : cases) {
+        a->world.play_mode = PM_PlayOn;
+        testing::internal::CaptureStdout();
+        a->feed(std::string("(hear 144 referee ") + c.foul + ")");
+        a->feed(std::string("(hear 144 referee ") + c.card + ")");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.card;
+        EXPECT_EQ(a->world.play_mode, c.mode) << c.card;
     }
 }
 
