@@ -451,8 +451,11 @@ void SoccerAgent::sigalrm_handler()
 {
     // A half that ends on the step after a restart gives two steps the same
     // time and stoppage count: a command in the second would share the
-    // first one's label. That second step is stopped time, so it is let go.
-    bool repeated_step = world.time == thought_at && clock_runs(thought_mode);
+    // first one's label. That second step is the break's stopped time, so
+    // it is let go. (A foul called during a step also repeats its time, in
+    // the wait's first step, which has a label of its own and is played.)
+    bool repeated_step =
+        world.time == thought_at && clock_runs(thought_mode) && world.play_mode == PM_BeforeKickOff;
     thought_mode = world.play_mode;
     if (repeated_step) return;
     world.comm();

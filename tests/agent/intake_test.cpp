@@ -534,6 +534,10 @@ TEST(DecisionStep, TheSecondStepUnderOneLabelAtHalfTimeIsLetGo)
         {"half_time", 299, 3},       // the half ends: the same label again
         {nullptr, 299, 4},           // stopped time after it is played
         {nullptr, 299, 5},
+        {"kick_off_l", 300, 6},      // the second half
+        {"play_on", 301, 7},
+        {"foul_charge_l", 301, 8},   // a foul called during the step: its wait is played
+        {nullptr, 301, 9},
     };
     Counting a;
     ASSERT_TRUE(a.start("(init l 3 play_on)"));
