@@ -205,7 +205,8 @@ bool MyAgent::modern_kick_play()
     Action a;
     bool found = search_actions(state, a);
     // So does it through the first of a pressed shot's two kicks.
-    if (found && (a.kind == Action::Hold || (state.press_shot && a.kicks == 2))) last_hold = world.time;
+    if (found && (a.kind == Action::Hold || (state.press_shot && a.kind == Action::Shot && a.kicks == 2)))
+        last_hold = world.time;
     if (found && a.kind == Action::Hold && hold_streak >= patience) return kick_play();
     if (found) return booked(action_name(a.kind), play_action(a, state));
     // Nothing is safe: short of shooting range a safe pass by the older
