@@ -157,7 +157,7 @@ TEST(Replay, PlayerDiagnosticsGoToStandardError)
         std::ofstream out(path);
         out << "10 R (init l 2 before_kick_off)\n"
             << "20 R (see 0 ((b) 1 2 3))\n"
-            << "30 R (hear 5 referee yellow_card_l_5)\n";
+            << "30 R (hear 5 referee penalty_kick_l)\n";
     }
     ReplayRun r = run_replay(replay_args(path));
     unlink(path);
@@ -165,7 +165,7 @@ TEST(Replay, PlayerDiagnosticsGoToStandardError)
     expect_rows_match(r, {0});
     // The player writes these two on its standard output.
     EXPECT_NE(r.err.find("Agent::see(): parse error"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("yellow_card_l_5"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("penalty_kick_l"), std::string::npos) << r.err;
 }
 
 TEST(Replay, MissingFileOrArgumentFails)
