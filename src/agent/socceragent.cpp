@@ -438,15 +438,6 @@ void SoccerAgent::main_loop()
     fprintf(stderr, "Bye ... player %d\n", u);
 }
 
-// Whether the server's clock advances in a step of this play mode: it
-// stands still before a kick-off, after a goal and while the referee holds
-// the ball.
-static bool clock_runs(int mode)
-{
-    return mode != PM_BeforeKickOff && mode != PM_TimeOver && mode != PM_Goal_L && mode != PM_Goal_R &&
-           mode != PM_Offside_L && mode != PM_Offside_R;
-}
-
 void SoccerAgent::sigalrm_handler()
 {
     // A half that ends on the step after a restart gives two steps the same
@@ -455,7 +446,7 @@ void SoccerAgent::sigalrm_handler()
     // it is let go. (A foul called during a step also repeats its time, in
     // the wait's first step, which has a label of its own and is played.)
     bool repeated_step =
-        world.time == thought_at && clock_runs(thought_mode) && world.play_mode == PM_BeforeKickOff;
+        world.time == thought_at && !ball_held_by_referee(thought_mode) && world.play_mode == PM_BeforeKickOff;
     thought_mode = world.play_mode;
     if (repeated_step) return;
     world.comm();

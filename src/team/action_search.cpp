@@ -381,6 +381,8 @@ struct Search {
     {
         if (vec_length(GOAL - s.ball) > SHOT_RANGE) return;
         double half = sp->goal_width * 0.5 - SHOT_INSIDE_POST;
+        // The most a hold scores here, which every shot taken beats.
+        const double held = ball_value(s.ball) - HOLD_COST + room_weight * ROOM_CAP;
         for (int k = 0; k < SHOT_POINTS; ++k) {
             Vector point(FIELD_X, -half + 2 * half * k / (SHOT_POINTS - 1));
             Vector to = point - s.ball;
@@ -415,8 +417,6 @@ struct Search {
             bool pressed = s.press_shot && d < CLOSE_SHOT;
             if (theirs < INTERCEPT_NEVER && lead < need && !pressed) continue;
             Action a = make_action(Action::Shot, vel, point, kicks, cycle, lead);
-            // The most a hold scores here, which every shot taken beats.
-            const double held = ball_value(s.ball) - HOLD_COST + room_weight * ROOM_CAP;
             if (lead >= 1) a.score = SHOT_SCORE + LEAD_WEIGHT * lead - CYCLE_COST * cycle;
             else if (lead == 0) a.score = CONTESTED_SHOT_SCORE - CYCLE_COST * cycle;
             else if (lead >= need) a.score = held + 1 - CYCLE_COST * cycle;

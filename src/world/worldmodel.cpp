@@ -9,9 +9,6 @@
 #include "world/commandinfo.h"
 #include "world/utility.h"
 
-namespace {
-
-// Modes in which the server leaves the ball where it is, whatever touches it.
 bool ball_held_by_referee(int mode)
 {
     switch (mode) {
@@ -23,6 +20,8 @@ bool ball_held_by_referee(int mode)
     default: return false;
     }
 }
+
+namespace {
 
 // Widens the velocity box on each side by rand times the longer of the two
 // corner vectors on that side (the server's noise grows with the speed).

@@ -109,6 +109,10 @@ constexpr int DASH_DIR_VERSION = 13;
 // angles, back_dash_rate straight back, linear in between.
 double dash_dir_rate(double dir);
 
+// Modes in which the server leaves the ball where it is, whatever touches
+// it, and its clock stands.
+bool ball_held_by_referee(int mode);
+
 // What the pose refinement carries from one visual message to the next.
 struct PoseTrack {
     bool valid = false;
