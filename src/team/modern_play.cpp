@@ -208,6 +208,9 @@ bool MyAgent::modern_kick_play()
     if (found && (a.kind == Action::Hold || (state.press_shot && a.kind == Action::Shot && a.kicks == 2)))
         last_hold = world.time;
     if (found && a.kind == Action::Hold && hold_streak >= patience) return kick_play();
+    // A dribbler chases its own ball next cycle as a runner already on its
+    // way: a team-mate about as fast does not take the chase over.
+    if (found && a.kind == Action::Dribble) duty = Duty::Intercept;
     if (found) return booked(action_name(a.kind), play_action(a, state));
     // Nothing is safe: short of shooting range a safe pass by the older
     // search, else the classic kick choice, which clears.

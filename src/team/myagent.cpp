@@ -1,8 +1,10 @@
 #include "team/myagent.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "param/serverparam.h"
+#include "team/support.h"
 #include "world/utility.h"
 
 namespace {
@@ -30,6 +32,10 @@ bool left_restart(int mode)
 constexpr int MAX_ROLL = 300;
 // Speed at which a kick-off's ball reaches its target.
 constexpr double RESTART_END_SPEED = 0.3;
+// The newer play's taker of an own restart waits this many cycles at most
+// for a safe pass; its team-mates stand at their spots within this distance.
+constexpr int RESTART_PATIENCE = 40;
+constexpr double RESTART_AT_SPOT = 1.0;
 
 }  // namespace
 
@@ -130,14 +136,15 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
     // would kick the held ball in the same cycle as the keeper.
     const Vector& b = world.ball.pos;
     bool keepers = b.x < 0 && in_penalty_area(b);
-    if (!goalie && keepers) return keep_place();
+    if (!goalie && keepers) return newer_kicks ? restart_offer() : keep_place();
     if (restarter() || (goalie && keepers)) {
         if (vec_length(world.ball.pos - world.self.pos) < sp->kickable_area) {
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
-            restart_taker = true;
             bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
             if (goalie && newer_kicks && free_kick && booked("keeper_carry", keeper_carry())) return true;
-            if (newer_kicks && booked("restart_pass", one_kick_pass())) return true;
+            if (newer_kicks && booked("restart_pass", one_kick_pass())) return restart_taker = true;
+            if (waits_for_pass()) return booked("wait_for_pass", look_ball());
+            restart_taker = true;
             if (goalie && newer_kicks && free_kick && keeper_free_kick())
                 return booked("keeper_free_kick", true);
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
@@ -147,7 +154,28 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
         return booked("go_to_restart", dash_to(ball_pos, dash_power(17.5, 100)));
     }
     if (is_offside()) return run_back_onside(17.5, 50);
-    return keep_place();
+    return newer_kicks ? restart_offer() : keep_place();
+}
+
+bool MyAgent::waits_for_pass() const
+{
+    // The referee drops the ball only after drop_ball_time, and the other
+    // team keeps its distance until the kick. A kick-off is not held up.
+    bool kick_off = world.play_mode == PM_KickOff_L || world.play_mode == PM_KickOff_R;
+    int patience = sp->drop_ball_time > 0 ? std::min(RESTART_PATIENCE, sp->drop_ball_time / 2) : RESTART_PATIENCE;
+    return newer_kicks && !kick_off && world.time - mode_since < patience;
+}
+
+bool MyAgent::restart_offer()
+{
+    Vector opps[11];
+    int n = 0;
+    for (const Player& o : world.opponents)
+        if (o.known_pos()) opps[n++] = o.pos;
+    Vector p = support_spot(home(), world.ball.pos, opps, n, their_offside_line(world));
+    double d = vec_length(p - world.self.pos);
+    if (d < RESTART_AT_SPOT) return booked("face_ball", look_ball());
+    return booked("offer", dash_to(p, dash_power(17.5, d > 6 ? 60 : 35)));
 }
 
 bool MyAgent::one_kick_pass()

@@ -235,6 +235,12 @@ private:
     // this free kick already or no spot is much freer than its own.
     bool keeper_carry();
     int carried_at = -1;
+    // The newer play's taker of an own restart with no safe pass yet waits
+    // while the restart is young, for its team-mates to get free.
+    bool waits_for_pass() const;
+    // The newer play's team-mates of an own restart's taker: near their
+    // places, where a pass reaches them past the opponents.
+    bool restart_offer();
     // The newer play's kick for a taker who may touch the ball once (a
     // restart) or should (the keeper with a ball it may not catch): the
     // action search's best pass or shot of one kick; false (nothing

@@ -478,3 +478,26 @@ TEST_F(ModernPlay, AMarkerFollowsItsReceiverWithoutTurning)
 }
 
 }  // namespace
+
+namespace {
+
+// A dribbler is the runner to its own ball: the next cycle's duty starts
+// from a chase under way, which a team-mate about as fast does not take over.
+TEST_F(ModernPlay, ADribblerRunsOnAfterItsBall)
+{
+    a.world.play_mode = PM_PlayOn;
+    a.world.time = 100;
+    a.world.stamina = sp->stamina_max;
+    a.world.self.pos = Vector(0, 0);
+    a.world.self.angle_body = 0;
+    place_ball(Vector(0.6, 0));
+    for (Player& t : a.world.teammates) t.lost();
+    for (Player& o : a.world.opponents) o.lost();
+    place(a.world.opponents[0], Vector(30, 10));
+    decide();
+    ASSERT_NE(a.booked_by, nullptr);
+    ASSERT_STREQ(a.booked_by, "dribble");
+    EXPECT_EQ(static_cast<int>(a.duty), static_cast<int>(Duty::Intercept));
+}
+
+}  // namespace

@@ -363,12 +363,16 @@ TEST_F(PlayOn, TheNewerKeeperCarriesTheCaughtBallOnceToAFreeSpot)
     a.world.move(to);
     EXPECT_NEAR(a.world.ball.pos.x, to.x + 0.385, 1e-9);
     EXPECT_NEAR(a.world.ball.pos.y, to.y, 1e-9);
-    // Once in a free kick: then the kick.
+    // Once in a free kick: then, with nobody free, the wait for a pass,
+    // and the kick when it is over.
     a.world.time = 201;
+    EXPECT_NE(decide(), CMD_MOVE);
+    EXPECT_STREQ(a.booked_by, "wait_for_pass");
+    a.world.time = 240;
     EXPECT_EQ(decide(), CMD_KICK);
     EXPECT_STRNE(a.booked_by, "keeper_carry");
 
-    // With room where it stands the keeper kicks at once.
+    // With room where it stands the keeper does not carry the ball.
     start("(init l 1 play_on)", {"-g"});
     a.newer_kicks = true;
     a.world.play_mode = PM_FreeKick_L;
@@ -376,7 +380,70 @@ TEST_F(PlayOn, TheNewerKeeperCarriesTheCaughtBallOnceToAFreeSpot)
     a.world.self.angle_body = 0;
     place_ball(Vector(-46.615, 0));
     place(a.world.opponents[0], Vector(-30, 0));
+    EXPECT_NE(decide(), CMD_MOVE);
+    EXPECT_STRNE(a.booked_by, "keeper_carry");
+}
+
+TEST_F(PlayOn, TheNewerTakerOfAnOwnRestartWaitsForASafePass)
+{
+    // A kick-in in the own half: the one team-mate near is marked, so the
+    // taker waits, while its team-mates offer themselves, until the pass is
+    // safe or the wait is over. The older play kicks at once.
+    auto setup = [&](bool newer, int waited) {
+        start("(init l 3 play_on)");
+        a.newer_kicks = newer;
+        a.world.play_mode = PM_KickIn_L;
+        a.mode_seen = PM_KickIn_L;
+        a.world.time = 300 + waited;
+        a.mode_since = 300;
+        a.restart_taker = false;
+        for (Player& t : a.world.teammates) t.lost();
+        for (Player& o : a.world.opponents) o.lost();
+        a.world.self.pos = Vector(-20, -33.5);
+        a.world.self.angle_body = 90;
+        place_ball(Vector(-20, -34));
+        place(a.world.teammates[0], Vector(-12, -26));
+        a.world.teammates[0].unum = 7;
+        place(a.world.opponents[0], Vector(-11, -25));
+    };
+    setup(false, 0);
     EXPECT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "restart_kick");
+    EXPECT_TRUE(a.restart_taker);
+
+    setup(true, 0);
+    EXPECT_NE(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "wait_for_pass");
+    EXPECT_FALSE(a.restart_taker);
+
+    // The mate got free: the pass goes at once.
+    setup(true, 10);
+    place(a.world.opponents[0], Vector(-2, -20));
+    EXPECT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "restart_pass");
+    EXPECT_TRUE(a.restart_taker);
+
+    // Still marked when the wait is over: the kick as before.
+    setup(true, 40);
+    EXPECT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "restart_kick");
+
+    // A kick-off is never held up.
+    setup(true, 0);
+    a.world.play_mode = PM_KickOff_L;
+    a.mode_seen = PM_KickOff_L;
+    a.world.self.pos = Vector(-0.5, 0);
+    place_ball(Vector(0, 0));
+    EXPECT_EQ(decide(), CMD_KICK);
+
+    // A team-mate away from the ball offers itself where the pass passes
+    // the opponents, a move the older play does not make.
+    for (bool newer : {false, true}) {
+        setup(newer, 0);
+        a.world.self.pos = Vector(-15, -20);
+        EXPECT_NE(decide(), CMD_NONE);
+        EXPECT_STREQ(a.booked_by, newer ? "offer" : "keep_place");
+    }
 }
 
 TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
@@ -387,6 +454,10 @@ TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
         start("(init l 1 play_on)", {"-g"});
         a.newer_kicks = version >= 8;
         a.world.play_mode = PM_FreeKick_L;
+        // Long in the free kick: the wait for a pass is over.
+        a.mode_seen = PM_FreeKick_L;
+        a.world.time = 100;
+        a.mode_since = 0;
         a.world.self.pos = Vector(-47, 0);
         a.world.self.angle_body = 0;
         place_ball(Vector(-46.615, 0));
