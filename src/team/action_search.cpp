@@ -458,7 +458,7 @@ bool search_actions(const AttackState& s, Action& best)
     search.shots();
     if (!s.single_kick) search.holds();
     search.passes();
-    if (!s.single_kick) search.dribbles();
+    if (!s.single_kick && !s.no_dribbles) search.dribbles();
     best = search.best;
     return best.kind != Action::None;
 }

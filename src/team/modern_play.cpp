@@ -66,6 +66,8 @@ constexpr int KEEPER_CONTEST = 1;
 // Of its stamina capacity a body keeps this share to the end of each half:
 // with it dry the stamina no longer recovers at all.
 constexpr double CAPACITY_RESERVE = 0.03;
+// A ball this fast at the keeper's feet is stopped before it is cleared.
+constexpr double KEEPER_TRAP_SPEED = 0.8;
 // A keeper's catch counts the ball's position uncertainty up to this much.
 constexpr double CATCH_ERR_MAX = 0.3;
 // A keeper going to its place keeps its body's direction while dashes off
@@ -372,6 +374,7 @@ bool MyAgent::modern_goalie()
     if (is_kickable()) {
         // A ball it may not catch: passed on where a pass is safe, else cleared.
         if (booked("goalie_pass", one_kick_pass())) return true;
+        if (booked("goalie_trap", keeper_trap())) return true;
         return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
     }
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
@@ -380,6 +383,20 @@ bool MyAgent::modern_goalie()
     if (booked("goalie_come_out", keeper_come_out())) return true;
     if (booked("goalie_block", keeper_block())) return true;
     return booked("goalie_place", keeper_place());
+}
+
+bool MyAgent::keeper_trap()
+{
+    // A ball coming in takes much of a clear's speed away: where no
+    // opponent gets to it meanwhile, it is first stopped at the feet (or
+    // passed by two kicks), and cleared at full speed next cycle. A ball
+    // already still is cleared while the opponents are as far as they are.
+    if (vec_length(ball_vel) < KEEPER_TRAP_SPEED) return false;
+    AttackState state;
+    make_attack_state(world, their_line, state, &opponent_memory);
+    state.no_dribbles = true;
+    Action a;
+    return search_actions(state, a) && play_action(a, state);
 }
 
 bool MyAgent::keeper_catch()

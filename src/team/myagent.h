@@ -184,6 +184,10 @@ public:
     // The keeper's catch in its area: where it surely holds the ball, or
     // where the ball would be out of its reach next cycle.
     bool keeper_catch();
+    // A ball at the keeper's feet that it may not catch and cannot pass in
+    // one kick, coming in fast: stopped where that is safe (or passed by two
+    // kicks); false when it is slow or nothing is safe.
+    bool keeper_trap();
     // The ball relative to the keeper in its body's frame, and how far its
     // catch holds the ball surely, or at all.
     Vector keeper_catch_rel() const;

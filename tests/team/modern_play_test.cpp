@@ -501,3 +501,37 @@ TEST_F(ModernPlay, ADribblerRunsOnAfterItsBall)
 }
 
 }  // namespace
+
+namespace {
+
+// A back pass coming in fast at the keeper, an opponent on the way up the
+// field: one kick would clear it at little speed, so the keeper stops it
+// first; a ball already still is cleared.
+TEST_F(ModernPlay, TheKeeperStopsABackPassBeforeItClears)
+{
+    auto setup = [&](const Vector& vel) {
+        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 100;
+        a.world.self.pos = Vector(-47, -1);
+        a.world.self.angle_body = -16;
+        for (Player& t : a.world.teammates) t.lost();
+        for (Player& o : a.world.opponents) o.lost();
+        a.mate_played_last = true;
+        place(a.world.opponents[0], Vector(-38.5, -3.7));
+        place(a.world.opponents[1], Vector(-35, 5));
+        place_ball(Vector(-46.6, -1), vel);
+    };
+    setup(Vector(-1.0, 0.5));
+    ASSERT_EQ(decide(), CMD_KICK);
+    ASSERT_STREQ(a.booked_by, "goalie_trap");
+    Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+    EXPECT_LT(vec_length(b.vel), 0.8);
+    EXPECT_LT(vec_length(b.pos - (a.world.self.pos + a.world.self.vel)), sp->kickable_area);
+
+    setup(Vector(0, 0));
+    ASSERT_EQ(decide(), CMD_KICK);
+    EXPECT_STREQ(a.booked_by, "goalie_clear");
+}
+
+}  // namespace
