@@ -132,7 +132,19 @@ void take_compact(WorldModel& w, int unum, const CompactNews& n, int heard_at)
             slot->pos = n.speaker;
         }
     }
-    if (w.ball.known_pos() && w.ball.unseen_count == 0) return;
+    if (w.ball.known_pos() && w.ball.unseen_count == 0) {
+        // Seen in this cycle: the server passes a say on at once, so news of
+        // this cycle is of the ball after the speaker's kick, which the own
+        // sighting came before. Where the news tells of the ball where it
+        // was seen, its velocity outside the own box is that kick's.
+        if (!n.ball_vel_known || heard_at != w.time) return;
+        if (vec_length(n.ball - w.ball.pos) > HEARD_BALL_ERR + vec_length(w.ball.pos_err)) return;
+        if (w.ball.known_vel() && vec_length(n.ball_vel - w.ball.vel) <= vec_length(w.ball.vel_err) + HEARD_VEL_ERR)
+            return;
+        w.ball.vel = n.ball_vel;
+        w.ball.vel_err = Vector(HEARD_VEL_ERR, HEARD_VEL_ERR);
+        return;
+    }
     // The speaker saw the ball in the cycle it was heard; the model may have
     // moved on since.
     Vector p = n.ball;

@@ -136,6 +136,32 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
     a.feed(std::string("(hear 101 -30 our 7 \"") + text + "\")");
     EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
 
+    // Unless the news of this cycle tells of that ball as the speaker's kick
+    // sent it on after it was seen: then its velocity is the kick's, and the
+    // own sighting's position stays. News of the same ball unkicked, or of
+    // an earlier cycle, changes nothing.
+    struct Case {
+        const char* what;
+        Vector vel;
+        int heard_at;
+        double vel_x;
+    } cases[] = {
+        {"kicked", {1.8, -0.6}, 101, 1.8},
+        {"as seen", {0.52, 0}, 101, 0.5},
+        {"old news", {1.8, -0.6}, 100, 0.5},
+    };
+    for (const Case& c : cases) {
+        a.world.ball.pos = Vector(-5, 0);
+        a.world.ball.pos_err = Vector(0.1, 0.1);
+        a.world.ball.vel = Vector(0.5, 0);
+        a.world.ball.vel_err = Vector(0.05, 0.05);
+        a.world.ball.unseen_count = 0;
+        encode_compact({{-5.1, 0.1}, c.vel, true, {-4, 1}}, text);
+        a.feed(std::string("(hear ") + std::to_string(c.heard_at) + " -30 our 7 \"" + text + "\")");
+        EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5) << c.what;
+        EXPECT_NEAR(a.world.ball.vel.x, c.vel_x, 0.01) << c.what;
+    }
+
     // The other team's news and a text of another length are not taken.
     a.world.ball.unseen_count = 3;
     a.feed(std::string("(hear 101 -30 opp \"") + text + "\")");
