@@ -455,10 +455,14 @@ bool search_actions(const AttackState& s, Action& best)
     Search search{s, Action(), 0, {}};
     // The few shots and holds first, so that the budget never leaves a
     // hemmed-in player without them.
-    search.shots();
-    if (!s.single_kick) search.holds();
-    search.passes();
-    if (!s.single_kick && !s.no_dribbles) search.dribbles();
+    if (s.holds_only) {
+        search.holds();
+    } else {
+        search.shots();
+        if (!s.single_kick) search.holds();
+        search.passes();
+        if (!s.single_kick) search.dribbles();
+    }
     best = search.best;
     return best.kind != Action::None;
 }

@@ -30,8 +30,8 @@ struct AttackState {
     // A restart's taker may touch the ball once only: one kick, passes and
     // shots, no dribble or hold.
     bool single_kick = false;
-    // The keeper leaves dribbles out: a ball lost in its area is a goal.
-    bool no_dribbles = false;
+    // Only holds: the keeper stops a ball that comes in before it clears.
+    bool holds_only = false;
     // What holding the ball costs more than usual: a player who has held it
     // a while passes it on, back if need be, where a pass is safe.
     double hold_penalty = 0;

@@ -388,13 +388,13 @@ bool MyAgent::modern_goalie()
 bool MyAgent::keeper_trap()
 {
     // A ball coming in takes much of a clear's speed away: where no
-    // opponent gets to it meanwhile, it is first stopped at the feet (or
-    // passed by two kicks), and cleared at full speed next cycle. A ball
-    // already still is cleared while the opponents are as far as they are.
+    // opponent gets to it meanwhile, it is first stopped at the feet, and
+    // passed or cleared at full speed next cycle. A ball already still is
+    // cleared while the opponents are as far as they are.
     if (vec_length(ball_vel) < KEEPER_TRAP_SPEED) return false;
     AttackState state;
     make_attack_state(world, their_line, state, &opponent_memory);
-    state.no_dribbles = true;
+    state.holds_only = true;
     Action a;
     return search_actions(state, a) && play_action(a, state);
 }

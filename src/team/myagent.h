@@ -185,8 +185,8 @@ public:
     // where the ball would be out of its reach next cycle.
     bool keeper_catch();
     // A ball at the keeper's feet that it may not catch and cannot pass in
-    // one kick, coming in fast: stopped where that is safe (or passed by two
-    // kicks); false when it is slow or nothing is safe.
+    // one kick, coming in fast: stopped where that is safe; false when it
+    // is slow or no hold is safe.
     bool keeper_trap();
     // The ball relative to the keeper in its body's frame, and how far its
     // catch holds the ball surely, or at all.
