@@ -142,7 +142,10 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
             if (mate_takes_restart()) return booked("leave_restart", look_ball());
             bool free_kick = world.play_mode == PM_FreeKick_L || world.play_mode == PM_FreeKick_R;
             if (goalie && newer_kicks && free_kick && booked("keeper_carry", keeper_carry())) return true;
-            if (newer_kicks && booked("restart_pass", one_kick_pass())) return restart_taker = true;
+            if (newer_kicks && booked("restart_pass", one_kick_pass())) {
+                restart_taker = true;
+                return true;
+            }
             if (waits_for_pass()) return booked("wait_for_pass", look_ball());
             restart_taker = true;
             if (goalie && newer_kicks && free_kick && keeper_free_kick())
@@ -154,7 +157,8 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
         return booked("go_to_restart", dash_to(ball_pos, dash_power(17.5, 100)));
     }
     if (is_offside()) return run_back_onside(17.5, 50);
-    return newer_kicks ? restart_offer() : keep_place();
+    // The keeper keeps its place in front of the goal.
+    return newer_kicks && !goalie ? restart_offer() : keep_place();
 }
 
 bool MyAgent::waits_for_pass() const
