@@ -444,6 +444,14 @@ TEST_F(PlayOn, TheNewerTakerOfAnOwnRestartWaitsForASafePass)
         EXPECT_NE(decide(), CMD_NONE);
         EXPECT_STREQ(a.booked_by, newer ? "offer" : "keep_place");
     }
+    // The keeper keeps its place in front of the goal.
+    start("(init l 1 play_on)", {"-g"});
+    a.newer_kicks = true;
+    a.world.play_mode = PM_KickIn_L;
+    a.world.self.pos = Vector(-40, 5);
+    place_ball(Vector(-20, -34));
+    EXPECT_NE(decide(), CMD_NONE);
+    EXPECT_STREQ(a.booked_by, "keep_place");
 }
 
 TEST_F(PlayOn, TheNewerKeepersFreeKickGoesWhereNoOpponentGetsFirst)
