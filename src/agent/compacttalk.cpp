@@ -1,5 +1,6 @@
 #include "agent/compacttalk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,6 +29,8 @@ constexpr int SY_STEPS = 397;
 // A heard ball is as sure as the coarsest grid and the speaker's own view.
 constexpr double HEARD_BALL_ERR = 0.5;
 constexpr double HEARD_VEL_ERR = 0.05;
+// How far off the speaker's coded position may be.
+constexpr double SPEAKER_GRID = 0.3;
 // A kicker speaks in its kick's cycle though it saw the ball up to this many
 // cycles before.
 constexpr int KICKER_UNSEEN = 2;
@@ -132,26 +135,28 @@ void take_compact(WorldModel& w, int unum, const CompactNews& n, int heard_at)
             slot->pos = n.speaker;
         }
     }
-    if (w.ball.known_pos() && w.ball.unseen_count == 0) {
-        // Seen in this cycle: the server passes a say on at once, so news of
-        // this cycle is of the ball after the speaker's kick, which the own
-        // sighting came before. Where the news tells of the ball where it
-        // was seen, its velocity outside the own box is that kick's.
-        if (!n.ball_vel_known || heard_at != w.time) return;
-        if (vec_length(n.ball - w.ball.pos) > HEARD_BALL_ERR + vec_length(w.ball.pos_err)) return;
-        if (w.ball.known_vel() && vec_length(n.ball_vel - w.ball.vel) <= vec_length(w.ball.vel_err) + HEARD_VEL_ERR)
-            return;
-        w.ball.vel = n.ball_vel;
-        w.ball.vel_err = Vector(HEARD_VEL_ERR, HEARD_VEL_ERR);
-        return;
-    }
-    // The speaker saw the ball in the cycle it was heard; the model may have
-    // moved on since.
+    // The server stamps what it passes on with the cycle after the one the
+    // speaker said it in: the news is of that cycle, moved on from there.
+    const int said_at = heard_at - 1;
+    if (unum != w.unum && vec_length(n.speaker - n.ball) < sp->kickable_area + SPEAKER_GRID)
+        w.mate_touch_heard = std::max(w.mate_touch_heard, said_at);
     Vector p = n.ball;
     Vector v = n.ball_vel;
-    for (int t = heard_at; t < w.time && t < heard_at + 10; ++t) {
+    for (int t = said_at; t < w.time && t < said_at + 10; ++t) {
         p = p + v;
         v = v * sp->ball_decay;
+    }
+    if (w.ball.known_pos() && w.ball.unseen_count == 0) {
+        // Seen in this cycle, which the news of the cycle before reaches
+        // only moved on. Where it tells of the ball where it was seen, its
+        // velocity outside the own box is that of the speaker's kick, which
+        // one sighting after it does not show.
+        if (!n.ball_vel_known || said_at != w.time - 1) return;
+        if (vec_length(p - w.ball.pos) > HEARD_BALL_ERR + vec_length(w.ball.pos_err)) return;
+        if (w.ball.known_vel() && vec_length(v - w.ball.vel) <= vec_length(w.ball.vel_err) + HEARD_VEL_ERR) return;
+        w.ball.vel = v;
+        w.ball.vel_err = Vector(HEARD_VEL_ERR, HEARD_VEL_ERR);
+        return;
     }
     w.ball.pos = p;
     w.ball.pos_err = Vector(HEARD_BALL_ERR, HEARD_BALL_ERR);

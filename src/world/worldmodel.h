@@ -155,6 +155,9 @@ public:
     // at once, so a visual message of the same cycle that comes after the
     // command can still show the pose before it.
     bool catch_pending = false;
+    // The last cycle in which a team-mate, as heard, had the ball within its
+    // own kicking reach: it had just played the ball, or had it at its feet.
+    int mate_touch_heard = -1000;
     // The body-sense counters of the newer protocol versions. While
     // tackle_expires (after the own tackle) or foul_charged (after an
     // opponent's intentional foul) is above zero the server ignores every

@@ -116,8 +116,10 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
     char text[COMPACT_SIZE + 1];
     encode_compact({{20, 10}, {1.0, 0}, true, {15, 8}}, text);
     a.world.ball.unseen_count = 3;
-    a.world.time = 101;  // heard at 100, taken after the next body sense
-    a.feed(std::string("(hear 100 -30 our 7 \"") + text + "\")");
+    // Said at 100, stamped by the server with the cycle after, and taken
+    // after the next body sense: the ball has moved on two cycles.
+    a.world.time = 102;
+    a.feed(std::string("(hear 101 -30 our 7 \"") + text + "\")");
     EXPECT_TRUE(a.heard.empty());  // not handed to the long talk
 
     const Player* mate = nullptr;
@@ -126,18 +128,17 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
     ASSERT_NE(mate, nullptr);
     EXPECT_NEAR(mate->pos.x, 15, 0.1);
     EXPECT_NEAR(mate->pos.y, 8, 0.11);
-    // The ball moved on one cycle since it was heard.
-    EXPECT_NEAR(a.world.ball.pos.x, 21, 0.03);
-    EXPECT_NEAR(a.world.ball.vel.x, sp->ball_decay, 0.01);
+    EXPECT_NEAR(a.world.ball.pos.x, 21 + sp->ball_decay, 0.03);
+    EXPECT_NEAR(a.world.ball.vel.x, sp->ball_decay * sp->ball_decay, 0.01);
 
     // A ball seen in this cycle stays as seen.
     a.world.ball.pos = Vector(-5, 0);
     a.world.ball.unseen_count = 0;
-    a.feed(std::string("(hear 101 -30 our 7 \"") + text + "\")");
+    a.feed(std::string("(hear 102 -30 our 7 \"") + text + "\")");
     EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
 
-    // Unless the news of this cycle tells of that ball as the speaker's kick
-    // sent it on after it was seen: then its velocity is the kick's, and the
+    // Unless the news of the cycle before, moved on, tells of that ball as
+    // the speaker's kick sent it: then its velocity is the kick's, and the
     // own sighting's position stays. News of the same ball unkicked, or of
     // an earlier cycle, changes nothing.
     struct Case {
@@ -146,9 +147,9 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
         int heard_at;
         double vel_x;
     } cases[] = {
-        {"kicked", {1.8, -0.6}, 101, 1.8},
-        {"as seen", {0.52, 0}, 101, 0.5},
-        {"old news", {1.8, -0.6}, 100, 0.5},
+        {"kicked", {1.8, -0.6}, 102, 1.8 * 0.94},
+        {"as seen", {0.52, 0}, 102, 0.5},
+        {"old news", {1.8, -0.6}, 101, 0.5},
     };
     for (const Case& c : cases) {
         a.world.ball.pos = Vector(-5, 0);
@@ -156,7 +157,8 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
         a.world.ball.vel = Vector(0.5, 0);
         a.world.ball.vel_err = Vector(0.05, 0.05);
         a.world.ball.unseen_count = 0;
-        encode_compact({{-5.1, 0.1}, c.vel, true, {-4, 1}}, text);
+        // Where the speaker had the ball a cycle before the sighting.
+        encode_compact({Vector(-5.1, 0.1) - c.vel, c.vel, true, {-6, 1}}, text);
         a.feed(std::string("(hear ") + std::to_string(c.heard_at) + " -30 our 7 \"" + text + "\")");
         EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5) << c.what;
         EXPECT_NEAR(a.world.ball.vel.x, c.vel_x, 0.01) << c.what;
@@ -164,9 +166,9 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
 
     // The other team's news and a text of another length are not taken.
     a.world.ball.unseen_count = 3;
-    a.feed(std::string("(hear 101 -30 opp \"") + text + "\")");
+    a.feed(std::string("(hear 102 -30 opp \"") + text + "\")");
     EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
-    a.feed("(hear 101 -30 our 7 \"0000000000z\")");
+    a.feed("(hear 102 -30 our 7 \"0000000000z\")");
     EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
     EXPECT_EQ(a.heard.size(), 1u);  // the long talk gets that one
 }
