@@ -107,6 +107,14 @@ constexpr int GHOST_CYCLES = 30;
 constexpr double GHOST_SLACK_PER_CYCLE = 0.4;
 constexpr double GHOST_SLACK_MAX = 5.0;
 
+// Clears: directions across the way forward, and speeds as shares of the
+// fastest one kick gives. A ball an opponent gets (or a throw-in for them)
+// costs this much more than one of ours about as far up; one a team-mate
+// gets to no later than they do counts half a loss.
+constexpr double CLEAR_DIRS[] = {0, 15, -15, 30, -30, 45, -45, 60, -60, 75, -75, 90, -90};
+constexpr double CLEAR_SHARES[] = {1.0, 0.7};
+constexpr double LOST_COST = 30.0;
+
 bool inside(const Vector& p, double mx, double my) { return std::fabs(p.x) < mx && std::fabs(p.y) < my; }
 
 // A ball path from pos at vel: path[t] after t cycles, until it leaves the
@@ -162,6 +170,21 @@ int first_opponent(const AttackState& s, const Vector* path, int len, double ext
         if (c < INTERCEPT_NEVER) best = std::min(best, std::max(0, c - early));
     }
     return best;
+}
+
+// The cycle the team-mate in slot has a ball of path within reach, looking
+// no further than len points: it drifts until it reacts to the kick, then
+// runs.
+int mate_reach(const AttackState& s, int slot, const Vector* path, int len)
+{
+    Runner m = s.runners.mate[slot];
+    const int react = std::min(RECEIVER_REACTION, len - 1);
+    for (int i = 0; i < react; ++i) {
+        m.pos = m.pos + m.vel;
+        m.vel = m.vel * m.body_model.decay;
+    }
+    int run = runner_reach_cycle(m, path + react, len - react, sp->catchable_area_l);
+    return run >= INTERCEPT_NEVER ? INTERCEPT_NEVER : run + react;
 }
 
 // A ball lost in our third is a chance for them: passes and dribbles from
@@ -275,17 +298,10 @@ struct Search {
         int len = roll(s.ball, vel, path, false);
         // The ball must leave the kicker, or it is only played again.
         if (len < 2 || vec_length(path[1] - (s.self.pos + s.self.vel)) < s.self.body_model.reach) return;
-        // The receiver drifts until it reacts, then runs.
-        Runner m = s.runners.mate[slot];
-        const int react = std::min(RECEIVER_REACTION, len - 1);
-        for (int i = 0; i < react; ++i) {
-            m.pos = m.pos + m.vel;
-            m.vel = m.vel * m.body_model.decay;
-        }
-        int run = runner_reach_cycle(m, path + react, len - react, sp->catchable_area_l);
-        if (run >= INTERCEPT_NEVER) return;
-        Vector at = path[run + react];
-        int mine = run + react + kicks - 1 + s.mate_late[slot];
+        int reach = mate_reach(s, slot, path, len);
+        if (reach >= INTERCEPT_NEVER) return;
+        Vector at = path[reach];
+        int mine = reach + kicks - 1 + s.mate_late[slot];
         if (!inside(at, INSIDE_X, INSIDE_Y)) return;
         int need = PASS_LEAD + (mine > LONG_PASS_CYCLES ? 1 : 0) + own_third_lead(s.ball, at);
         int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, kicks - 1);
@@ -436,6 +452,7 @@ const char* action_name(Action::Kind kind)
     case Action::Dribble: return "dribble";
     case Action::Hold: return "hold";
     case Action::Shot: return "shot";
+    case Action::Clear: return "clear";
     default: return "none";
     }
 }
@@ -464,6 +481,41 @@ bool search_actions(const AttackState& s, Action& best)
         if (!s.single_kick) search.dribbles();
     }
     best = search.best;
+    return best.kind != Action::None;
+}
+
+bool clear_ball(const AttackState& s, Action& best)
+{
+    Vector path[INTERCEPT_HORIZON + 2];
+    best = Action();
+    for (double dir : CLEAR_DIRS) {
+        Vector u = polar2vector(1.0, dir);
+        double top = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
+        for (double share : CLEAR_SHARES) {
+            Vector vel = u * (top * share);
+            if (top <= 0 || plan_kicks(s, vel) != 1) continue;
+            int len = roll(s.ball, vel, path, false);
+            if (len < 2) continue;
+            int theirs = first_opponent(s, path, len, 0, 0);
+            int mine = INTERCEPT_NEVER;
+            for (int i = 0; i < 10; ++i) {
+                if (!s.runners.mate_known[i] || s.mate_late[i] > MAX_MATE_LATE || s.runners.mate[i].goalie) continue;
+                int c = mate_reach(s, i, path, std::min(len, theirs + 1));
+                if (c < INTERCEPT_NEVER) mine = std::min(mine, c + s.mate_late[i]);
+            }
+            // Where the ball is had next: by a team-mate, an opponent, or
+            // where it leaves the field.
+            int at = std::min({mine, theirs, len - 1});
+            Vector p = path[at];
+            double score;
+            if (mine < theirs) score = ball_value(p);
+            else if (mine == theirs && mine < INTERCEPT_NEVER) score = ball_value(p) - LOST_COST * 0.5;
+            else score = -ball_value(Vector(-p.x, -p.y)) - LOST_COST;
+            if (score <= best.score) continue;
+            best = make_action(Action::Clear, vel, p, 1, at, theirs - mine);
+            best.score = score;
+        }
+    }
     return best.kind != Action::None;
 }
 

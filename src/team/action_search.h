@@ -57,7 +57,7 @@ struct OpponentMemory {
 };
 
 struct Action {
-    enum Kind { None, Pass, Through, Dribble, Hold, Shot } kind = None;
+    enum Kind { None, Pass, Through, Dribble, Hold, Shot, Clear } kind = None;
     Vector vel;          // the ball's velocity after the (last) kick
     Vector target;       // where the ball is to be had next: receiver, dribbler or goal
     int receiver = -1;   // team-mate slot of a pass
@@ -89,6 +89,13 @@ double two_kick_speed(const AttackState& s, const Vector& u);
 // clears then). Bounded: at most a fixed number of ball paths, no
 // allocation.
 bool search_actions(const AttackState& s, Action& best);
+
+// With nothing safe: of full one-kick balls across the way forward, the one
+// that leaves the ball best, by who gets to it first and where: a
+// team-mate's ball counts as its place; an opponent's, or a ball that rolls
+// out for their throw-in, the worse the nearer it is to our goal. False
+// when no kick is possible.
+bool clear_ball(const AttackState& s, Action& best);
 
 // The state from the agent's world model, with its offside line and, when
 // given, the ghosts of its memory.

@@ -142,8 +142,11 @@ void MyAgent::update_modern()
 {
     duty = choose_duty(intercept, world, duty);
     if (duty != Duty::Intercept) blocking = false;
-    // Who played the ball last, as far as the agent sees it: the keeper may
-    // not catch a ball a team-mate played to it.
+    // Who played the ball last, as far as the agent sees it or hears of a
+    // team-mate with the ball at its feet (a keeper far from the ball sees
+    // little of who is at it): the keeper may not catch a ball a team-mate
+    // played to it.
+    if (world.mate_touch_heard >= world.time - 2) mate_played_last = true;
     if (intercept.owner == InterceptTable::THEM) mate_played_last = false;
     if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0) mate_played_last = true;
     // The taker of an own restart may not play the ball again yet.
@@ -214,8 +217,10 @@ bool MyAgent::modern_kick_play()
     // way: a team-mate about as fast does not take the chase over.
     if (found && a.kind == Action::Dribble) duty = Duty::Intercept;
     if (found) return booked(action_name(a.kind), play_action(a, state));
-    // Nothing is safe: short of shooting range a safe pass by the older
-    // search, else the classic kick choice, which clears.
+    // Nothing is safe: in our half the clear that leaves the ball best;
+    // further up a safe pass by the older search short of shooting range,
+    // else the classic kick choice.
+    if (world.ball.pos.x < 0 && clear_ball(state, a)) return booked(action_name(a.kind), play_action(a, state));
     if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;
     return kick_play();
 }
@@ -375,6 +380,7 @@ bool MyAgent::modern_goalie()
         // A ball it may not catch: passed on where a pass is safe, else cleared.
         if (booked("goalie_pass", one_kick_pass())) return true;
         if (booked("goalie_trap", keeper_trap())) return true;
+        if (booked("goalie_clear", keeper_clear())) return true;
         return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
     }
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
@@ -397,6 +403,14 @@ bool MyAgent::keeper_trap()
     state.holds_only = true;
     Action a;
     return search_actions(state, a) && play_action(a, state);
+}
+
+bool MyAgent::keeper_clear()
+{
+    AttackState state;
+    make_attack_state(world, their_line, state, &opponent_memory);
+    Action a;
+    return clear_ball(state, a) && play_action(a, state);
 }
 
 bool MyAgent::keeper_catch()

@@ -384,4 +384,38 @@ TEST_F(ActionSearch, ARestartTakerKicksOnce)
     }
 }
 
+TEST_F(ActionSearch, TheClearLeavesTheBallBest)
+{
+    const Vector wall[] = {{-34, -3}, {-34, 0}, {-34, 3}, {-31, -10}, {}};
+    const Vector wide_mate[] = {{-28, 24}, {}};
+    const Vector centre[] = {{-30, 0}, {-24, 6}, {-24, -6}, {}};
+    struct Case {
+        const char* what;
+        const Vector* mates;
+        const Vector* opps;
+        bool ours;  // a team-mate gets the ball first
+    } cases[] = {
+        {"a wall in front, a team-mate out wide: the clear finds him", wide_mate, wall, true},
+        {"nobody of ours near: far from our goal, not through their middle", nullptr, centre, false},
+    };
+    for (const Case& c : cases) {
+        set({-40, 0}, 0, c.mates, c.opps);
+        AttackState s;
+        make_attack_state(a.world, 0, s);
+        Action best;
+        ASSERT_TRUE(clear_ball(s, best)) << c.what;
+        EXPECT_EQ(best.kind, Action::Clear);
+        EXPECT_EQ(best.kicks, 1) << c.what;
+        EXPECT_GE(best.vel.x, -1e-9) << c.what;
+        if (c.ours) {
+            EXPECT_GE(best.lead, 1) << c.what;
+            EXPECT_GT(best.target.y, 15) << c.what << ": " << best.target.x << "," << best.target.y;
+        } else {
+            EXPECT_GT(std::fabs(vec_dir(best.vel)), 25) << c.what;
+            EXPECT_GT(vec_length(best.target - Vector(-52.5, 0)), 30) << c.what << ": " << best.target.x << ","
+                                                                      << best.target.y;
+        }
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/compacttalk.h"
 #include "param/serverparam.h"
 #include "skills/tackle.h"
 #include "team/agent_fixture.h"
@@ -327,6 +328,29 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     place_ball(Vector(-48.9, 0.3));  // within catching reach only
     decide();
     EXPECT_STREQ(a.booked_by, "goalie_to_kick");
+}
+
+// A team-mate the keeper does not see, heard with the ball at its feet, has
+// played it: the keeper does not catch what comes of it.
+TEST_F(ModernPlay, TheKeeperCatchesNoBallOfAMateItOnlyHeard)
+{
+    for (bool heard : {false, true}) {
+        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 100;
+        a.world.self.pos = Vector(-50, 0);
+        place(a.world.opponents[0], Vector(-30, 5));
+        place_ball(Vector(-30.5, 5));
+        decide();  // their ball
+        if (heard) {
+            CompactNews news{Vector(-31, 5), Vector(-2.5, -0.4), true, Vector(-30.4, 5.5)};
+            take_compact(a.world, 4, news, a.world.time);
+        }
+        a.world.opponents[0].pos = Vector(-35, 10);
+        place_ball(Vector(-48.9, 0.3));  // within catching reach only
+        decide();
+        EXPECT_STREQ(a.booked_by, heard ? "goalie_to_kick" : "goalie_catch") << heard;
+    }
 }
 
 TEST(Shape, TheBackLineFollowsTheBallAndCoversAnAttackerBehindIt)
