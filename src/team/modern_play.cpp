@@ -73,6 +73,9 @@ constexpr double CATCH_ERR_MAX = 0.3;
 // A keeper going to its place keeps its body's direction while dashes off
 // it get there within the time running at this share of its top speed.
 constexpr double PLACE_SPEED_SHARE = 0.8;
+// A deadline no run to the keeper's place misses: dashes off the body, no
+// turn.
+constexpr int KEEP_BODY_DEADLINE = 60;
 // With the ball this near our goal a keeper on its way to its place, within
 // KEEPER_NEAR_PLACE metres of it, whose body is more than
 // KEEPER_WAIT_TOLERANCE degrees off its waiting direction turns first,
@@ -470,15 +473,28 @@ bool MyAgent::keeper_place()
     // its speed still lets a turn go round.
     bool in_range = vec_length(b - OWN_GOAL) < KEEPER_SHOT_RANGE;
     bool near = d < KEEPER_NEAR_PLACE && vec_length(my_vel) < KEEPER_TURN_SPEED;
-    if (d < AT_PLACE * 0.5 || (in_range && near && std::fabs(off) > KEEPER_WAIT_TOLERANCE)) {
+    // So does a keeper with the ball in range out of its view, at rest.
+    bool out_of_view = std::fabs(normalize_angle(vec_dir(b - my_pos) - my_dir)) > KEEPER_VIEW_REACH &&
+                       vec_length(my_vel) < KEEPER_TURN_SPEED;
+    if (d < AT_PLACE * 0.5 || (in_range && (near || out_of_view) && std::fabs(off) > KEEPER_WAIT_TOLERANCE)) {
         effector.set(CMD_TURN, turn_dir0(off), 0);
         return true;
     }
-    double power = b.x < -25 ? sp->maxpower : d > 3 ? 70 : 40;
+    double power = afford(b.x < -25 ? sp->maxpower : d > 3 ? 70 : 40, b.x < -25);
     // Dashes off the body take it there with the body kept unless a turn
-    // first gets there a good deal sooner.
+    // first gets there a good deal sooner; with the ball in shooting range
+    // no turn that takes the ball out of its view.
     int deadline = (int)std::ceil(d / (PLACE_SPEED_SHARE * sp->player_speed_max)) + 1;
-    return go_any_way(g, afford(power, b.x < -25), deadline, AT_PLACE * 0.25);
+    RunStep s = plan_any_way_run(my_pos, my_vel, my_dir, g, deadline, AT_PLACE * 0.25, power, world.effort,
+                                 world.stamina);
+    if (in_range && s.turn && std::fabs(normalize_angle(vec_dir(b - my_pos) - my_dir - s.dir)) > KEEPER_VIEW_REACH)
+        s = plan_any_way_run(my_pos, my_vel, my_dir, g, KEEP_BODY_DEADLINE, AT_PLACE * 0.25, power, world.effort,
+                             world.stamina);
+    if (s.turn)
+        effector.set(CMD_TURN, s.dir, 0);
+    else
+        effector.set(CMD_DASH, s.power, s.dir);
+    return true;
 }
 
 bool MyAgent::keeper_come_out()

@@ -48,6 +48,7 @@ constexpr int REACTION_CYCLES = 1;
 // whose worse post's margin is within WAIT_DIR_SLACK metres of the best
 // counts as good as it.
 constexpr double WAIT_DIR_STEP = 10.0;
+
 constexpr double WAIT_DIR_SLACK = 0.1;
 // How far out the keeper may stand, from the goal's centre.
 constexpr double MAX_KEEPER_OUT = 14.0;
@@ -193,8 +194,14 @@ double keeper_wait_dir(const Vector& keeper, const Vector& ball, double body)
     auto worse = [&](double dir, int late) {
         return std::min(post_margin(keeper, ball, post_l, dir, late), post_margin(keeper, ball, post_r, dir, late));
     };
-    double best_dir = body, best = worse(body, 0);
+    // Only bodies from which the neck keeps the ball in a normal view: a
+    // ball further round is seen only in a wide one, every other cycle or
+    // less, and a shot is missed between two looks.
+    const double ball_dir = vec_dir(ball - keeper);
+    auto in_view = [&](double dir) { return std::fabs(normalize_angle(ball_dir - dir)) <= KEEPER_VIEW_REACH; };
+    double best_dir = body, best = in_view(body) ? worse(body, 0) : -1e9;
     for (double dir = -180; dir < 180; dir += WAIT_DIR_STEP) {
+        if (!in_view(dir)) continue;
         double m = worse(dir, 1);
         bool nearer = std::fabs(normalize_angle(dir - body)) < std::fabs(normalize_angle(best_dir - body));
         if (m > best + WAIT_DIR_SLACK || (m > best - WAIT_DIR_SLACK && nearer)) {

@@ -29,8 +29,13 @@ Vector goalie_spot(const Vector& ball);
 // one in which its dashes, at their direction's rate and with no turn first,
 // reach a shot at the worse post by the most (across the ball's line for a
 // ball in front, towards it for one beside the goal); of nearly as good
-// ones, the nearest body.
+// ones, the nearest body. Only bodies from which the neck keeps the ball in
+// a normal view count.
 double keeper_wait_dir(const Vector& keeper, const Vector& ball, double body);
+
+// The most degrees the ball may lie off a keeper's body for its neck to
+// keep it in a normal view cone.
+constexpr double KEEPER_VIEW_REACH = 120.0;
 
 // The direction off a keeper's body (within the server's catch angles) in
 // which its catch takes a ball at rel (relative to the keeper, in the body's

@@ -186,6 +186,8 @@ TEST_F(KeeperSkill, WaitDirTurnsAcrossTheBallsLineWhereTheTurnPaysAndThenStays)
         {"from the right, facing the field: across", {-30, 10}, 0, true, 90, 120},
         {"from the right, already across", {-30, 10}, -90, false, 90, 120},
         {"beside the goal: no body reaches the near post sooner", {-50, 14}, 0, false, 60, 90},
+        {"close in front, facing our goal: turns to keep the ball in view", {-46, 2}, 180, true, 0, 120},
+        {"beside the goal, facing the far side: turns to see it", {-50, -10}, 90, true, 0, 120},
     };
     for (const Case& c : cases) {
         Vector k = goalie_spot(c.ball);
