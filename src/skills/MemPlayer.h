@@ -170,6 +170,8 @@ public:
     // Books the first command of plan_any_way_run to within arrive of point
     // by the deadline (a run along the body on older protocol versions).
     bool go_any_way(const Vector& point, double power, int deadline, double arrive);
+    // Books a run's first command.
+    bool take_run_step(const RunStep& s);
 
     // --- Ball chasing -----------------------------------------------------
     bool dash_to(const Vector& pos, const Vector& vel, double power);

@@ -350,8 +350,12 @@ bool MemPlayer::run_any_way(const Vector& point, double power, int cycles)
 bool MemPlayer::go_any_way(const Vector& point, double power, int deadline, double arrive)
 {
     if (world.version < DASH_DIR_VERSION) return dash_to(point, power);
-    RunStep s = plan_any_way_run(my_pos, my_vel, my_dir, point, std::max(deadline, 1), arrive, power, world.effort,
-                                 world.stamina);
+    return take_run_step(plan_any_way_run(my_pos, my_vel, my_dir, point, std::max(deadline, 1), arrive, power,
+                                          world.effort, world.stamina));
+}
+
+bool MemPlayer::take_run_step(const RunStep& s)
+{
     if (s.turn)
         effector.set(CMD_TURN, s.dir, 0);
     else

@@ -490,11 +490,7 @@ bool MyAgent::keeper_place()
     if (in_range && s.turn && std::fabs(normalize_angle(vec_dir(b - my_pos) - my_dir - s.dir)) > KEEPER_VIEW_REACH)
         s = plan_any_way_run(my_pos, my_vel, my_dir, g, KEEP_BODY_DEADLINE, AT_PLACE * 0.25, power, world.effort,
                              world.stamina);
-    if (s.turn)
-        effector.set(CMD_TURN, s.dir, 0);
-    else
-        effector.set(CMD_DASH, s.power, s.dir);
-    return true;
+    return take_run_step(s);
 }
 
 bool MyAgent::keeper_come_out()
