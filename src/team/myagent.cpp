@@ -150,6 +150,7 @@ bool MyAgent::restart_play(const Vector& kick_target, bool to_rest)
             restart_taker = true;
             if (goalie && newer_kicks && free_kick && keeper_free_kick())
                 return booked("keeper_free_kick", true);
+            if (newer_kicks && !to_rest && booked("restart_clear", restart_clear())) return true;
             return booked("restart_kick", to_rest ? kick_to_rest(kick_target) : restart_kick(kick_target));
         }
         // The taker hurries: every cycle it walks is a cycle the other
@@ -182,16 +183,22 @@ bool MyAgent::restart_offer()
     return booked("offer", dash_to(p, dash_power(17.5, d > 6 ? 60 : 35)));
 }
 
-bool MyAgent::one_kick_pass()
+bool MyAgent::one_kick(bool (*choose)(const AttackState&, Action&))
 {
-    // The newer play keeps the ball: the best safe pass of one kick, or a
-    // shot, where the action search finds one.
     AttackState state;
     make_attack_state(world, their_offside_line(world), state, &opponent_memory);
     state.single_kick = true;
     Action a;
-    return search_actions(state, a) && play_action(a, state);
+    return choose(state, a) && play_action(a, state);
 }
+
+// The newer play keeps the ball: the best safe pass of one kick, or a shot,
+// where the action search finds one.
+bool MyAgent::one_kick_pass() { return one_kick(search_actions); }
+
+// After the wait, no safe pass yet: the one kick that leaves the ball best,
+// rather than a fixed point up the wing.
+bool MyAgent::restart_clear() { return one_kick(clear_ball); }
 
 bool MyAgent::keeper_free_kick()
 {

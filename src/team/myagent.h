@@ -252,6 +252,11 @@ private:
     // action search's best pass or shot of one kick; false (nothing
     // booked) when it finds none.
     bool one_kick_pass();
+    // A restart taker whose wait for a safe pass is over: the one-kick clear
+    // that leaves the ball best.
+    bool restart_clear();
+    // The action `choose` picks for a player who may touch the ball once.
+    bool one_kick(bool (*choose)(const AttackState&, Action&));
     // One kick whose ball slows to a walk at target: the kick-off, which the
     // forwards follow, so that it does not end at the goalkeeper's feet.
     bool kick_to_rest(const Vector& target);

@@ -423,10 +423,12 @@ TEST_F(PlayOn, TheNewerTakerOfAnOwnRestartWaitsForASafePass)
     EXPECT_STREQ(a.booked_by, "restart_pass");
     EXPECT_TRUE(a.restart_taker);
 
-    // Still marked when the wait is over: the kick as before.
+    // Still marked when the wait is over: the one kick that leaves the
+    // ball best, rather than the classic fixed point.
     setup(true, 40);
     EXPECT_EQ(decide(), CMD_KICK);
-    EXPECT_STREQ(a.booked_by, "restart_kick");
+    EXPECT_STREQ(a.booked_by, "restart_clear");
+    EXPECT_TRUE(a.restart_taker);
 
     // A kick-off is never held up.
     setup(true, 0);
