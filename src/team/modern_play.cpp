@@ -220,10 +220,8 @@ bool MyAgent::modern_kick_play()
     // way: a team-mate about as fast does not take the chase over.
     if (found && a.kind == Action::Dribble) duty = Duty::Intercept;
     if (found) return booked(action_name(a.kind), play_action(a, state));
-    // Nothing is safe: in our half the clear that leaves the ball best;
-    // further up a safe pass by the older search short of shooting range,
-    // else the classic kick choice.
-    if (world.ball.pos.x < 0 && clear_ball(state, a)) return booked(action_name(a.kind), play_action(a, state));
+    // Nothing is safe: short of shooting range a safe pass by the older
+    // search, else the classic kick choice, which clears.
     if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;
     return kick_play();
 }
