@@ -51,7 +51,7 @@ constexpr int OWN_THIRD_LEAD = 1;
 // must have the ball back this many cycles before any opponent.
 constexpr double DRIBBLE_DIRS[] = {0, 20, -20, 45, -45, 70, -70, 100, -100};
 constexpr double DRIBBLE_SPEEDS[] = {0.7, 1.0, 1.3, 1.7};
-constexpr int DRIBBLE_LEAD = 4;
+constexpr int DRIBBLE_LEAD = 3;
 constexpr int MAX_DRIBBLE_CYCLES = 12;
 // Holding: the ball set this far from the body's centre, out of the
 // nearest opponent's way; nobody may get to it within HOLD_CYCLES.
