@@ -91,10 +91,10 @@ double two_kick_speed(const AttackState& s, const Vector& u);
 bool search_actions(const AttackState& s, Action& best);
 
 // With nothing safe: of one-kick balls (full and slower) across the way
-// forward, the one that leaves the ball best, by who gets to it first and where: a
-// team-mate's ball counts as its place; an opponent's, or a ball that rolls
-// out for their throw-in, the worse the nearer it is to our goal. False
-// when no kick is possible.
+// forward, the one that leaves the ball best, by who gets to it first and
+// where: a team-mate's ball counts as its place; an opponent's, or a ball
+// that rolls out for their throw-in, the worse the nearer it is to our
+// goal. False when no kick is possible.
 bool clear_ball(const AttackState& s, Action& best);
 
 // The state from the agent's world model, with its offside line and, when

@@ -48,7 +48,6 @@ constexpr int REACTION_CYCLES = 1;
 // whose worse post's margin is within WAIT_DIR_SLACK metres of the best
 // counts as good as it.
 constexpr double WAIT_DIR_STEP = 10.0;
-
 constexpr double WAIT_DIR_SLACK = 0.1;
 // How far out the keeper may stand, from the goal's centre.
 constexpr double MAX_KEEPER_OUT = 14.0;
