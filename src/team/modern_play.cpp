@@ -100,6 +100,9 @@ constexpr double NEAR_GOAL = 25.0;
 constexpr double TACKLE_AIM_STEP = 15.0;
 constexpr double TACKLE_KEEP_BONUS = 20.0;
 constexpr double TACKLE_GAIN_WEIGHT = 0.1;
+// How far a carrier moves in a cycle, as far as a tackle's guess of the
+// ball goes.
+constexpr double CARRIER_STEP = 0.5;
 // No tackle leaves the ball to come to rest in front of our goal.
 constexpr double OWN_GOAL_ZONE_X = -36.0;
 constexpr double OWN_GOAL_ZONE_Y = 20.0;
@@ -554,6 +557,14 @@ bool MyAgent::tackle_play()
     for (const Player& o : world.opponents) {
         if (!o.known_pos() || vec_length(o.pos - ball_pos) > sp->kickable_area) continue;
         if (tackle_foul_risk(my_pos, ball_pos, o.pos, o.angle_body, true, false).charge > 0) return false;
+    }
+    // A ball not seen this cycle, that an opponent could kick last cycle,
+    // may be anywhere within a kick of where it was: a miss holds the body
+    // for tackle_cycles beside a carrier who is free to go.
+    if (world.ball.seen_time < world.time) {
+        Vector last = ball_pos - ball_vel / sp->ball_decay;
+        for (const Player& o : world.opponents)
+            if (o.known_pos() && vec_length(o.pos - last) < sp->kickable_area + CARRIER_STEP) return false;
     }
     return tackle_to(tackle_aim(), false);
 }

@@ -148,6 +148,7 @@ TEST_F(ModernPlay, TackleWhereItWinsTheBallWithAHighChance)
         bool frozen;
         bool tackles;
         Vector opp = Vector(0.7, 0);  // the carrier, off the ball
+        bool seen = true;             // the ball seen this cycle
     } cases[] = {
         {"ball just ahead, theirs", {0, 0}, {0.8, 0}, 0, false, true},
         {"ball beside, at the width's edge", {0, 0}, {0.3, 1.1}, 0, false, false},
@@ -158,12 +159,15 @@ TEST_F(ModernPlay, TackleWhereItWinsTheBallWithAHighChance)
         {"the same one in midfield", {0, 0}, {1.62, 0}, 0, false, false},
         {"the carrier in the way: a foul's free kick", {0, 0}, {1.0, 0}, 0, false, false, {-0.3, 0.1}},
         {"the carrier beyond the ball: no foul", {0, 0}, {1.0, 0}, 0, false, true, {0.5, 0.1}},
+        {"unseen this cycle at the carrier's feet: maybe kicked away", {0, 0}, {0.8, 0}, 0, false, false,
+         {0.7, 0}, false},
     };
     for (const Case& c : cases) {
         start("(init l 7 play_on)", {"-P", "modern", "-v", "14"});
         a.world.self.pos = c.self;
         a.world.self.angle_body = c.body;
         place_ball(c.ball);
+        if (!c.seen) a.world.ball.seen_time = a.world.time - 1;
         place(a.world.opponents[0], c.ball + c.opp);
         a.world.tackle_expires = c.frozen ? 5 : 0;
         a.update_var();
