@@ -114,6 +114,9 @@ constexpr double GHOST_SLACK_MAX = 5.0;
 constexpr double CLEAR_DIRS[] = {0, 15, -15, 30, -30, 45, -45, 60, -60, 75, -75, 90, -90};
 constexpr double CLEAR_SHARES[] = {1.0, 0.7};
 constexpr double LOST_COST = 30.0;
+// A clear may pass no nearer our goal line than this in front of the mouth
+// (posts included, by as much again).
+constexpr double OWN_GOAL_MARGIN = 1.0;
 
 bool inside(const Vector& p, double mx, double my) { return std::fabs(p.x) < mx && std::fabs(p.y) < my; }
 
@@ -202,6 +205,20 @@ double room_at(const AttackState& s, const Vector& p)
         if (s.runners.opp_known[i]) best = std::min(best, vec_length(s.runners.opp[i].pos - p));
     for (int i = 0; i < s.ghosts; ++i) best = std::min(best, vec_length(s.ghost[i].pos - p) - s.ghost[i].slack);
     return std::max(0.0, best);
+}
+
+// Whether a ball path runs along our goal line in front of the mouth, or
+// into the goal: a kick's noise turns such a ball in. path[0] is where it
+// lies now (a keeper's ball is often that close); vel is its first velocity.
+bool near_own_goal(const Vector* path, int len, const Vector& vel)
+{
+    const double mouth = sp->goal_width * 0.5 + OWN_GOAL_MARGIN;
+    auto in_front = [&](const Vector& p) { return p.x < -FIELD_X + OWN_GOAL_MARGIN && std::fabs(p.y) < mouth; };
+    for (int t = 1; t < len; ++t)
+        if (in_front(path[t])) return true;
+    // Where the roll leaves the field, one step beyond its last point.
+    Vector last_vel = vel * std::pow(sp->ball_decay, len - 1);
+    return in_front(path[len - 1] + last_vel);
 }
 
 // The gap kept between the ball and the kicker's body after a kick: a ball
@@ -490,29 +507,41 @@ bool clear_ball(const AttackState& s, Action& best)
     best = Action();
     for (double dir : CLEAR_DIRS) {
         Vector u = polar2vector(1.0, dir);
-        double top = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
+        double one = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
+        double two = s.single_kick ? 0 : two_kick_speed(s, u) * (1 - 1e-6);
         for (double share : CLEAR_SHARES) {
-            Vector vel = u * (top * share);
-            if (top <= 0 || plan_kicks(s, vel) != 1) continue;
+            // One kick where it sends the ball well; two where they send it
+            // a good deal faster: a ball beside the body leaves one kick
+            // little, and a slow clear only passes to them near our goal.
+            double speed = one * share;
+            int kicks = one > 0 && plan_kicks(s, u * speed) == 1 ? 1 : 0;
+            if ((kicks == 0 || one < TWO_KICK_GAIN * two) && two > 0 && plan_kicks(s, u * (two * share)) == 2) {
+                speed = two * share;
+                kicks = 2;
+            }
+            if (kicks == 0) continue;
+            Vector vel = u * speed;
             int len = roll(s.ball, vel, path, false);
-            if (len < 2) continue;
-            int theirs = first_opponent(s, path, len, 0, 0);
+            if (len < 2 || near_own_goal(path, len, vel)) continue;
+            // The second kick comes a cycle later, which the opponents have
+            // for their run.
+            int theirs = first_opponent(s, path, len, 0, kicks - 1);
             int mine = INTERCEPT_NEVER;
             for (int i = 0; i < 10; ++i) {
                 if (!s.runners.mate_known[i] || s.mate_late[i] > MAX_MATE_LATE || s.runners.mate[i].goalie) continue;
                 int c = mate_reach(s, i, path, std::min(len, theirs + 1));
-                if (c < INTERCEPT_NEVER) mine = std::min(mine, c + s.mate_late[i]);
+                if (c < INTERCEPT_NEVER) mine = std::min(mine, c + kicks - 1 + s.mate_late[i]);
             }
             // Where the ball is had next: by a team-mate, an opponent, or
             // where it leaves the field.
             int at = std::min({mine, theirs, len - 1});
-            Vector p = path[at];
+            Vector p = path[std::max(0, std::min(len - 1, at - (kicks - 1)))];
             double score;
             if (mine < theirs) score = ball_value(p);
             else if (mine == theirs && mine < INTERCEPT_NEVER) score = ball_value(p) - LOST_COST * 0.5;
             else score = -ball_value(Vector(-p.x, -p.y)) - LOST_COST;
             if (score <= best.score) continue;
-            best = make_action(Action::Clear, vel, p, 1, at, theirs - mine);
+            best = make_action(Action::Clear, vel, p, kicks, at, theirs - mine);
             best.score = score;
         }
     }

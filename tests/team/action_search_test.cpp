@@ -418,4 +418,55 @@ TEST_F(ActionSearch, TheClearLeavesTheBallBest)
     }
 }
 
+
+// A ball behind the body leaves one kick little speed: the clear takes two,
+// the first turning the ball in front of the body, and goes much faster;
+// a restart's taker, who kicks once, still clears with one.
+TEST_F(ActionSearch, ABallBehindTheBodyIsClearedByTwoKicks)
+{
+    const Vector opps[] = {{-25, 10}, {-25, -10}, {}};
+    set({-45, 0}, 0, nullptr, opps);
+    place_ball(Vector(-45, 0) + polar2vector(0.6, 160));
+    a.world.ball.pos_err = Vector(0, 0);
+    a.update_var();
+    for (bool single : {false, true}) {
+        AttackState s;
+        make_attack_state(a.world, 0, s);
+        s.single_kick = single;
+        Action best;
+        ASSERT_TRUE(clear_ball(s, best)) << single;
+        Vector u = best.vel / vec_length(best.vel);
+        double one = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change));
+        if (single) {
+            EXPECT_EQ(best.kicks, 1);
+        } else {
+            EXPECT_EQ(best.kicks, 2);
+            EXPECT_GT(vec_length(best.vel), one * 1.5) << vec_length(best.vel) << " against " << one;
+        }
+    }
+}
+
+
+// A keeper's ball at its goal line, opponents in front: no clear runs along
+// the line across the mouth, where the kick's noise would turn it in.
+TEST_F(ActionSearch, NoClearAcrossOurGoalMouth)
+{
+    const Vector opps[] = {{-44, -8}, {-44, -3}, {-44, 2}, {-44, 7}, {-49, 9}, {-40, -14}, {}};
+    for (double y : {3.0, 0.0, -3.0}) {
+        set({-51.6, y}, -90, nullptr, opps);
+        AttackState s;
+        make_attack_state(a.world, 0, s);
+        Action best;
+        ASSERT_TRUE(clear_ball(s, best)) << y;
+        Vector p = s.ball, v = best.vel;
+        for (int t = 0; t < 50 && p.x > -52.5 && std::fabs(p.y) < 34; ++t) {
+            p = p + v;
+            v = v * sp->ball_decay;
+            EXPECT_FALSE(p.x < -51.5 && std::fabs(p.y) < sp->goal_width * 0.5 + 1)
+                << "from y " << y << ": the clear at " << vec_dir(best.vel) << " passes " << p.x << "," << p.y;
+            if (p.x < -51.5 && std::fabs(p.y) < sp->goal_width * 0.5 + 1) break;
+        }
+    }
+}
+
 }  // namespace
