@@ -579,6 +579,9 @@ void SoccerAgent::sensebody(char* message)
                 world.tackle_expires = expires;
                 world.tackle_count = count;
             }
+        } else if (item_named(item, "collision", &values)) {
+            // "(collision none)", or the things touched: "(ball)", "(player)", "(post)".
+            if (std::strstr(values, "(ball)") != nullptr) world.ball_touched_body();
         } else if (item_named(item, "foul", &values)) {
             int charged = 0;
             Card card = CARD_NONE;

@@ -121,12 +121,17 @@ void Ball::normalize_speed()
     vel_err = Vector((upper_x - lower_x) / 2, (upper_y - lower_y) / 2);
 }
 
-void Ball::_turn() { plain_advance(*this, sp->ball_rand, sp->ball_decay); }
+void Ball::_turn()
+{
+    bounced = false;
+    plain_advance(*this, sp->ball_rand, sp->ball_decay);
+}
 
 void Ball::_inc(Vector self_before, Vector self_after)
 {
     Vector pos_before = pos;
     bool known_before = known_pos();
+    bounced = false;
 
     // A push whose centre is zero may still have a width (a tackle's noise).
     if ((accel.x != 0 || accel.y != 0 || accel_err.x != 0 || accel_err.y != 0) && known_vel()) {
@@ -160,6 +165,7 @@ void Ball::_inc(Vector self_before, Vector self_after)
     }
     pos = pos + correction / 2;
     vel = vel * -0.1;
+    bounced = true;
 }
 
 // ---------------------------------------------------------------- Self
@@ -348,6 +354,23 @@ void WorldModel::step()
 
     if (stamina <= sp->stamina_max * sp->recover_dec_thr && recovery > sp->recover_min)
         recovery -= sp->recover_dec;
+}
+
+void WorldModel::ball_touched_body()
+{
+    if (ball.bounced || !ball.known_pos() || !self.known_pos()) return;
+    // In play the two are pushed apart to touching; at a stoppage only the
+    // player moves. Either way the ball's speed turns back to a tenth.
+    if (play_mode == PM_PlayOn) {
+        Vector d = ball.pos - self.pos;
+        double len = vec_length(d);
+        if (len > 1e-6) ball.pos = self.pos + d * ((sp->player_size + sp->ball_size) / len);
+    }
+    if (ball.known_vel()) {
+        ball.vel = ball.vel * -0.1;
+        ball.vel_err = ball.vel_err * 0.1;
+    }
+    ball.bounced = true;
 }
 
 void WorldModel::reset()

@@ -42,6 +42,8 @@ public:
     // One cycle with the own kick and the contact with the own body, given
     // the own position before and after its advance.
     void _inc(Vector self_before, Vector self_after);
+    // The last step put it back off the own body.
+    bool bounced = false;
 };
 
 // The agent's own body.
@@ -173,6 +175,10 @@ public:
     // Advance every object by one cycle (at each body-sense message, after
     // time has been set and before the message's values are read).
     void step();
+    // The body sense says the ball touched the own body in the step: where
+    // the step did not foresee it, the ball is put back at the body's edge
+    // and turned back at a tenth of its speed, as the server does.
+    void ball_touched_body();
     void reset();
     void comm();
 

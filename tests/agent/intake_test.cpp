@@ -426,6 +426,45 @@ TEST(SenseBody, TackleAndFoulCountersOfTheNewerForm)
     EXPECT_FALSE(a->world.body_frozen());
 }
 
+// The ball touched the body in the step (the body sense says so) while the
+// step's prediction had it pass by: it is put at the body's edge, turned
+// back at a tenth of its speed. Without the word the prediction stands.
+TEST(SenseBody, ABallThatTouchedTheBodyBouncesBack)
+{
+    auto fed = [](const char* collision) {
+        auto a = started("(init l 3 play_on)", {"-v", "14"});
+        a->world.self.pos = Vector(0, 0);
+        a->world.self.vel = Vector(0, 0);
+        a->world.self.angle_body = 0;
+        // Passing the body by, well beside it.
+        a->world.ball.pos = Vector(-1.0, 2.0);
+        a->world.ball.pos_err = Vector(0.1, 0.1);
+        a->world.ball.vel = Vector(1.0, 0);
+        a->world.ball.vel_err = Vector(0.1, 0.1);
+        a->feed(std::string("(sense_body 7 (view_mode high normal) (speed 0 0) ") + collision + ")");
+        return a;
+    };
+    auto predicted = fed("(collision none)");
+    const Ball& p = predicted->world.ball;
+    ASSERT_GT(vec_length(p.pos - predicted->world.self.pos), sp->player_size + sp->ball_size);
+    struct Case {
+        const char* collision;
+        bool bounced;
+    } cases[] = {{"(collision (ball))", true}, {"(collision (player) (ball))", true}, {"(collision (player))", false}};
+    for (const Case& c : cases) {
+        auto a = fed(c.collision);
+        const Ball& b = a->world.ball;
+        if (c.bounced) {
+            EXPECT_NEAR(vec_length(b.pos - a->world.self.pos), sp->player_size + sp->ball_size, 1e-9) << c.collision;
+            EXPECT_NEAR(b.vel.x, -0.1 * p.vel.x, 1e-9) << c.collision;
+            EXPECT_NEAR(b.vel.y, -0.1 * p.vel.y, 1e-9) << c.collision;
+        } else {
+            EXPECT_NEAR(vec_length(b.pos - p.pos), 0, 1e-9) << c.collision;
+            EXPECT_NEAR(vec_length(b.vel - p.vel), 0, 1e-9) << c.collision;
+        }
+    }
+}
+
 TEST(SenseBody, ResetsTheBookingButNotTheNeck)
 {
     auto a = started();
