@@ -185,7 +185,7 @@ bool MyAgent::modern_play_on()
     if (goalie) return modern_goalie();
     // Straight after its restart kick the taker leaves the ball to the others.
     if (restart_taker && receiver(true)) return booked("make_way", look_ball());
-    if (!restart_taker && is_kickable() && !mate_takes_ball()) return modern_kick_play();
+    if (!restart_taker && is_kickable() && !mate_has_ball()) return modern_kick_play();
     if (booked("tackle", tackle_play())) return true;
     switch (duty) {
     case Duty::Intercept: return booked("intercept", intercept_play());
@@ -198,23 +198,6 @@ bool MyAgent::modern_play_on()
     if (with_ball && role >= 6 && booked("support", support_play())) return true;
     if (booked("mark_goal_side", mark_play())) return true;
     return booked("shape", shape_play());
-}
-
-bool MyAgent::mate_takes_ball() const
-{
-    // Two of ours who kick the ball in one cycle send it anywhere. Of two
-    // with the ball in reach the lower number plays it: the other's place
-    // is a cycle or two old, too old to tell which of two so near is
-    // nearer, and both must come to the same answer. A team-mate whose
-    // number is not seen plays it where it is nearer.
-    const double mine = vec_length(world.ball.pos - world.self.pos);
-    for (const Player& t : world.teammates) {
-        if (!t.known_pos()) continue;
-        double d = vec_length(world.ball.pos - t.pos);
-        if (d >= sp->kickable_area) continue;
-        if (t.known_unum() ? t.unum < world.unum : d < mine) return true;
-    }
-    return false;
 }
 
 bool MyAgent::modern_kick_play()
@@ -397,7 +380,7 @@ bool MyAgent::modern_goalie()
 {
     const Vector& b = world.ball.pos;
     if (!mate_played_last && keeper_catch()) return booked("goalie_catch", true);
-    if (is_kickable() && !mate_takes_ball()) {
+    if (is_kickable()) {
         // A ball it may not catch: passed on where a pass is safe, else cleared.
         if (booked("goalie_pass", one_kick_pass())) return true;
         if (booked("goalie_trap", keeper_trap())) return true;

@@ -105,8 +105,6 @@ public:
     // Whether a team-mate nearer to the ball, or about as near with a lower
     // number, has it within reach.
     bool mate_has_ball();
-    // The modern play's rule for two of ours with the ball in reach.
-    bool mate_takes_ball() const;
     bool chase_play();
     // The spot of the attacking run by uniform number; false when no run.
     bool attacking_spot(Vector& spot);

@@ -511,44 +511,6 @@ namespace {
 
 // A dribbler is the runner to its own ball: the next cycle's duty starts
 // from a chase under way, which a team-mate about as fast does not take over.
-// Two of ours with the ball in reach: exactly one plays it, the lower
-// number. Each case is also seen from the team-mate's side (the same
-// distances, the roles swapped), which must give the other answer. The
-// agent is number 7.
-TEST_F(ModernPlay, OfTwoWithTheBallInReachExactlyOnePlaysIt)
-{
-    struct Case {
-        const char* what;
-        double mine, theirs;  // distances to the ball
-        int mate;             // the team-mate's number (0: not seen)
-        bool agent_plays;
-    } cases[] = {
-        {"nearer, the lower number", 0.3, 0.9, 9, true},
-        {"farther, the lower number", 0.9, 0.3, 9, true},
-        {"nearer, the higher number", 0.3, 0.9, 5, false},
-        {"about as near, the higher number", 0.4, 0.45, 5, false},
-        {"number not seen: the nearer", 0.4, 0.6, 0, true},
-        {"number not seen: the farther", 0.6, 0.4, 0, false},
-    };
-    auto plays = [&](double mine, double theirs, int mate_unum, int own_unum) {
-        a.world.unum = own_unum;
-        a.world.self.pos = Vector(0, 0);
-        place_ball(Vector(mine, 0));
-        for (Player& t : a.world.teammates) t.lost();
-        place(a.world.teammates[3], Vector(mine, theirs));
-        a.world.teammates[3].unum = mate_unum;
-        return !a.mate_takes_ball();
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(plays(c.mine, c.theirs, c.mate, 7), c.agent_plays) << c.what;
-        if (c.mate != 0) {
-            EXPECT_NE(plays(c.theirs, c.mine, 7, c.mate), c.agent_plays) << c.what << ", swapped";
-        }
-    }
-    // Beyond kicking reach a team-mate leaves the ball to the agent.
-    EXPECT_TRUE(plays(0.5, 1.5, 5, 7));
-}
-
 TEST_F(ModernPlay, ADribblerRunsOnAfterItsBall)
 {
     a.world.play_mode = PM_PlayOn;
