@@ -108,7 +108,7 @@ constexpr double GHOST_SLACK_PER_CYCLE = 0.4;
 constexpr double GHOST_SLACK_MAX = 5.0;
 
 // Clears: directions across the way forward, and speeds as shares of the
-// fastest one kick gives. A ball an opponent gets (or a throw-in for them)
+// fastest the kicks give. A ball an opponent gets (or a throw-in for them)
 // costs this much more than one of ours about as far up; one a team-mate
 // gets to no later than they do counts half a loss.
 constexpr double CLEAR_DIRS[] = {0, 15, -15, 30, -30, 45, -45, 60, -60, 75, -75, 90, -90};
@@ -274,6 +274,24 @@ int plan_kicks(const AttackState& s, const Vector& vel)
 
 namespace {
 
+// The kicks that send the ball along u at share of the most they can, and
+// that speed: one, or two where they send it a good deal faster (from the
+// spot the first left, one kick must do, or the kicker prepares anew); 0
+// where neither does. A hair under the limits, so that rounding keeps the
+// plan.
+int fastest_kicks(const AttackState& s, const Vector& u, double share, double& speed)
+{
+    double one = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
+    double two = two_kick_speed(s, u) * (1 - 1e-6);
+    speed = one * share;
+    int kicks = one > 0 && plan_kicks(s, u * speed) == 1 ? 1 : 0;
+    if ((kicks == 0 || one < TWO_KICK_GAIN * two) && plan_kicks(s, u * (two * share)) == 2) {
+        speed = two * share;
+        kicks = 2;
+    }
+    return kicks;
+}
+
 Action make_action(Action::Kind kind, const Vector& vel, const Vector& target, int kicks, int cycle, int lead)
 {
     Action a;
@@ -422,17 +440,8 @@ struct Search {
             double d = vec_length(to);
             // As fast as one kick sends it, or two with time for them.
             Vector u = to / d;
-            // A hair under the limits, so that rounding keeps the plan; the
-            // one kick must also clear the kicker's body.
-            double speed = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
-            int kicks = speed > 0 && plan_kicks(s, u * speed) == 1 ? 1 : 0;
-            double two = two_kick_speed(s, u) * (1 - 1e-6);
-            // Two kicks only for a good deal more speed: from the spot the
-            // first left, one kick must do, or the kicker prepares anew.
-            if ((kicks == 0 || speed < TWO_KICK_GAIN * two) && plan_kicks(s, u * two) == 2) {
-                speed = two;
-                kicks = 2;
-            }
+            double speed;
+            int kicks = fastest_kicks(s, u, 1.0, speed);
             if (kicks == 0 || !budget()) continue;
             Vector vel = u * speed;
             int len = roll(s.ball, vel, path, true);
@@ -507,18 +516,11 @@ bool clear_ball(const AttackState& s, Action& best)
     best = Action();
     for (double dir : CLEAR_DIRS) {
         Vector u = polar2vector(1.0, dir);
-        double one = std::min(sp->ball_speed_max, speed_along(u, s.ball_vel, s.max_change)) * (1 - 1e-6);
-        double two = s.single_kick ? 0 : two_kick_speed(s, u) * (1 - 1e-6);
         for (double share : CLEAR_SHARES) {
-            // One kick where it sends the ball well; two where they send it
-            // a good deal faster: a ball beside the body leaves one kick
-            // little, and a slow clear only passes to them near our goal.
-            double speed = one * share;
-            int kicks = one > 0 && plan_kicks(s, u * speed) == 1 ? 1 : 0;
-            if ((kicks == 0 || one < TWO_KICK_GAIN * two) && two > 0 && plan_kicks(s, u * (two * share)) == 2) {
-                speed = two * share;
-                kicks = 2;
-            }
+            // A ball beside the body leaves one kick little, and a slow
+            // clear only passes to them near our goal: two kicks there.
+            double speed;
+            int kicks = fastest_kicks(s, u, share, speed);
             if (kicks == 0) continue;
             Vector vel = u * speed;
             int len = roll(s.ball, vel, path, false);
