@@ -116,6 +116,17 @@ Vector unit(const Vector& v)
     return l > 0 ? v / l : Vector(1, 0);
 }
 
+// Whether the ball's roll in the table crosses our goal line within the
+// mouth, or beside a post by no more than SHOT_WIDE.
+bool rolls_into_goal(const InterceptTable& t)
+{
+    if (t.path_len < 2) return false;
+    Vector last = t.path[t.path_len - 1], next = last + (last - t.path[t.path_len - 2]);
+    if (!(next.x < -52.5 && last.x - next.x > 0)) return false;
+    double y = last.y + (next.y - last.y) * (last.x + 52.5) / (last.x - next.x);
+    return std::fabs(y) <= sp->goal_width * 0.5 + SHOT_WIDE;
+}
+
 }  // namespace
 
 double MyAgent::afford(double power, bool urgent)
@@ -151,10 +162,12 @@ void MyAgent::update_modern()
     // Who played the ball last, as far as the agent sees it or hears of a
     // team-mate with the ball at its feet (a keeper far from the ball sees
     // little of who is at it): the keeper may not catch a ball a team-mate
-    // played to it.
+    // played to it. A ball an opponent has in reach as well is theirs: they
+    // kick it, and where both sides kick at once the referee counts no back
+    // pass.
     if (world.mate_touch_heard >= world.time - 2) mate_played_last = true;
     if (intercept.owner == InterceptTable::THEM) mate_played_last = false;
-    if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0) mate_played_last = true;
+    if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0) mate_played_last = intercept.opp_best > 0;
     // The taker of an own restart may not play the ball again yet.
     if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
     their_line = their_offside_line(world);
@@ -379,7 +392,10 @@ bool MyAgent::shape_play()
 bool MyAgent::modern_goalie()
 {
     const Vector& b = world.ball.pos;
-    if (!mate_played_last && keeper_catch()) return booked("goalie_catch", true);
+    // A fast ball into our goal is a shot, whoever seemed to play it last:
+    // none of ours kicks at our goal, and a goal costs more than a back pass.
+    bool shot = rolls_into_goal(intercept) && vec_length(ball_vel) >= SHOT_MIN_SPEED;
+    if ((!mate_played_last || shot) && keeper_catch()) return booked("goalie_catch", true);
     if (is_kickable()) {
         // A ball it may not catch: passed on where a pass is safe, else cleared.
         if (booked("goalie_pass", one_kick_pass())) return true;
@@ -436,7 +452,9 @@ bool MyAgent::keeper_catch()
     Vector ball_next = world.ball.pos + ball_vel, self_next = my_pos + my_vel;
     double reach = std::hypot(keeper_catch_length(false), sp->catchable_area_w * 0.5);
     double one_dash = sp->maxpower * sp->dash_power_rate * world.effort;
-    bool last = ball_next.x < -52.5 || vec_length(ball_next - self_next) > reach + one_dash;
+    // A ball whose velocity is unknown, mostly one kicked a moment ago, may
+    // be gone next cycle.
+    bool last = !world.ball.known_vel() || ball_next.x < -52.5 || vec_length(ball_next - self_next) > reach + one_dash;
     if (last && sure_catch_dir(keeper_catch_rel(), keeper_catch_length(false), sp->catchable_area_w, dir)) {
         effector.set(CMD_CATCH, dir, 0);
         return true;
@@ -515,11 +533,7 @@ bool MyAgent::keeper_block()
     // enough that the kicker, if it still has the ball in reach, is left
     // behind, and no other opponent gets to it before the keeper does.
     const InterceptTable& t = intercept;
-    if (t.path_len < 2) return false;
-    Vector last = t.path[t.path_len - 1], next = last + (last - t.path[t.path_len - 2]);
-    if (!(next.x < -52.5 && last.x - next.x > 0)) return false;
-    double y = last.y + (next.y - last.y) * (last.x + 52.5) / (last.x - next.x);
-    if (std::fabs(y) > sp->goal_width * 0.5 + SHOT_WIDE) return false;
+    if (!rolls_into_goal(t)) return false;
     bool kicked = t.opp_best == 0 && vec_length(ball_vel) >= SHOT_MIN_SPEED;
     if (t.self_cycle < INTERCEPT_NEVER) {
         if (!kicked && t.self_cycle > t.opp_best) return false;

@@ -332,6 +332,27 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     place_ball(Vector(-48.9, 0.3));  // within catching reach only
     decide();
     EXPECT_STREQ(a.booked_by, "goalie_to_kick");
+    // As near, but fast into our goal: a shot, caught whoever seemed to play it.
+    place_ball(Vector(-48.9, 0.3), Vector(-2.0, 0.2));
+    decide();
+    EXPECT_STREQ(a.booked_by, "goalie_catch");
+    // Beyond the sure catch of an uncertain ball: caught at the catch's full
+    // length only where the ball may be gone next cycle, as one whose
+    // velocity is unknown may.
+    for (bool vel_known : {true, false}) {
+        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.self.pos = Vector(-50, 0);
+        a.world.self.angle_body = 0;
+        a.mate_played_last = false;
+        place(a.world.opponents[0], Vector(-40, 5));
+        place_ball(Vector(-48.85, 0));
+        a.world.ball.pos_err = Vector(0.3, 0.3);
+        if (!vel_known) a.world.ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
+        decide();
+        ASSERT_NE(a.booked_by, nullptr) << vel_known;
+        EXPECT_STREQ(a.booked_by, vel_known ? "goalie_come_out" : "goalie_catch") << vel_known;
+    }
 }
 
 // A team-mate the keeper does not see, heard with the ball at its feet, has
@@ -354,6 +375,29 @@ TEST_F(ModernPlay, TheKeeperCatchesNoBallOfAMateItOnlyHeard)
         place_ball(Vector(-48.9, 0.3));  // within catching reach only
         decide();
         EXPECT_STREQ(a.booked_by, heard ? "goalie_to_kick" : "goalie_catch") << heard;
+    }
+}
+
+// A ball a team-mate and an opponent both had in reach is the opponent's
+// to have played: the keeper catches what comes of it.
+TEST_F(ModernPlay, TheKeeperCatchesABallAMateOnlyContested)
+{
+    for (bool contested : {false, true}) {
+        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 100;
+        a.world.self.pos = Vector(-50, 0);
+        a.mate_played_last = false;
+        place(a.world.teammates[0], Vector(-40, 1));
+        a.world.teammates[0].unum = 4;
+        place(a.world.opponents[0], contested ? Vector(-41.2, 1) : Vector(-35, 8));
+        place_ball(Vector(-40.6, 1));
+        decide();
+        a.world.teammates[0].pos = Vector(-38, 3);
+        a.world.opponents[0].pos = Vector(-38, -3);
+        place_ball(Vector(-48.9, 0.3));  // within catching reach only
+        decide();
+        EXPECT_STREQ(a.booked_by, contested ? "goalie_catch" : "goalie_to_kick") << contested;
     }
 }
 
