@@ -116,17 +116,6 @@ Vector unit(const Vector& v)
     return l > 0 ? v / l : Vector(1, 0);
 }
 
-// Whether the ball's roll in the table crosses our goal line within the
-// mouth, or beside a post by no more than SHOT_WIDE.
-bool rolls_into_goal(const InterceptTable& t)
-{
-    if (t.path_len < 2) return false;
-    Vector last = t.path[t.path_len - 1], next = last + (last - t.path[t.path_len - 2]);
-    if (!(next.x < -52.5 && last.x - next.x > 0)) return false;
-    double y = last.y + (next.y - last.y) * (last.x + 52.5) / (last.x - next.x);
-    return std::fabs(y) <= sp->goal_width * 0.5 + SHOT_WIDE;
-}
-
 }  // namespace
 
 double MyAgent::afford(double power, bool urgent)
@@ -392,10 +381,7 @@ bool MyAgent::shape_play()
 bool MyAgent::modern_goalie()
 {
     const Vector& b = world.ball.pos;
-    // A fast ball into our goal is a shot, whoever seemed to play it last:
-    // none of ours kicks at our goal, and a goal costs more than a back pass.
-    bool shot = rolls_into_goal(intercept) && vec_length(ball_vel) >= SHOT_MIN_SPEED;
-    if ((!mate_played_last || shot) && keeper_catch()) return booked("goalie_catch", true);
+    if (!mate_played_last && keeper_catch()) return booked("goalie_catch", true);
     if (is_kickable()) {
         // A ball it may not catch: passed on where a pass is safe, else cleared.
         if (booked("goalie_pass", one_kick_pass())) return true;
@@ -533,7 +519,11 @@ bool MyAgent::keeper_block()
     // enough that the kicker, if it still has the ball in reach, is left
     // behind, and no other opponent gets to it before the keeper does.
     const InterceptTable& t = intercept;
-    if (!rolls_into_goal(t)) return false;
+    if (t.path_len < 2) return false;
+    Vector last = t.path[t.path_len - 1], next = last + (last - t.path[t.path_len - 2]);
+    if (!(next.x < -52.5 && last.x - next.x > 0)) return false;
+    double y = last.y + (next.y - last.y) * (last.x + 52.5) / (last.x - next.x);
+    if (std::fabs(y) > sp->goal_width * 0.5 + SHOT_WIDE) return false;
     bool kicked = t.opp_best == 0 && vec_length(ball_vel) >= SHOT_MIN_SPEED;
     if (t.self_cycle < INTERCEPT_NEVER) {
         if (!kicked && t.self_cycle > t.opp_best) return false;

@@ -332,10 +332,6 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     place_ball(Vector(-48.9, 0.3));  // within catching reach only
     decide();
     EXPECT_STREQ(a.booked_by, "goalie_to_kick");
-    // As near, but fast into our goal: a shot, caught whoever seemed to play it.
-    place_ball(Vector(-48.9, 0.3), Vector(-2.0, 0.2));
-    decide();
-    EXPECT_STREQ(a.booked_by, "goalie_catch");
     // Beyond the sure catch of an uncertain ball: caught at the catch's full
     // length only where the ball may be gone next cycle, as one whose
     // velocity is unknown may.
