@@ -16,8 +16,13 @@ enum CommandType {
     CMD_TACKLE = 6  // first_arg: direction relative to the body; second_arg: foul flag (non-zero: on)
 };
 
-// Neck behaviours.
-enum LookType { LOOK_SCAN = 0, LOOK_BALL = 1, LOOK_FRONT = 2, LOOK_BALL_SWEEP = 6 };
+// Neck behaviours. LOOK_BALL_AWARE keeps the ball in the view cone and
+// turns the rest of the cone to the directions longest out of view.
+enum LookType { LOOK_SCAN = 0, LOOK_BALL = 1, LOOK_FRONT = 2, LOOK_BALL_SWEEP = 6, LOOK_BALL_AWARE = 7 };
+
+// Absolute directions in VIEW_SECTORS equal steps, for what the view cone
+// covered when.
+constexpr int VIEW_SECTORS = 36;
 
 // Collects the body command of the cycle and sends it, with the neck command
 // that follows a visual message.
@@ -31,6 +36,11 @@ public:
     LookType look = LOOK_SCAN;
     bool neck_pending = false;
     int scan_index = 0;
+    // The aware look may leave a far ball it saw last time out of one look.
+    bool look_free = false;
+    // The cycle of the last visual message whose view cone covered each
+    // sector (sector k spans k * 360 / VIEW_SECTORS degrees up from -180).
+    int sector_seen[VIEW_SECTORS] = {};
 
     void init(NetworkInterface* net, WorldModel* wm);
     void reset();
@@ -46,6 +56,11 @@ public:
     void prepare_body(char* buf, int size);
     // Chooses the neck moment, stores it in the own-body model and returns it.
     double choose_neck();
+    // Notes the sectors the current view cone (width column col) covers as
+    // seen in this cycle.
+    void note_view(int col);
+    // The aware look's neck angle relative to body.
+    double aware_neck(double body, int col) const;
     // choose_neck, then sends "(turn_neck %f)".
     void turn_neck();
 };

@@ -1,6 +1,7 @@
 // Neck control: after each visual message the head is turned according to
 // the neck behaviour selected in the effector's `look`.
 
+#include <cmath>
 #include <cstdio>
 
 #include "agent/command.h"
@@ -57,7 +58,71 @@ double limit_to_neck_range(double rel)
     return rel;
 }
 
+// Half the view cone's angle in degrees, by width column: the normal cone
+// spans visible_angle (kept in radians), the narrow half and the wide twice
+// that.
+double half_cone(int col)
+{
+    const double normal = sp->visible_angle * RAD2DEG * 0.5;
+    return col == 0 ? normal * 0.5 : col == 2 ? normal * 2 : normal;
+}
+
+// The aware look keeps the ball this far inside the cone's edge (it moves
+// before the next look), and counts a sector's age up to AGE_CAP cycles.
+// Where it may, it leaves a ball further than FREE_LOOK_DIST that the last
+// look saw out of the next one.
+constexpr double BALL_INSIDE = 10.0;
+constexpr double FREE_LOOK_DIST = 10.0;
+constexpr int AGE_CAP = 20;
+constexpr double SECTOR = 360.0 / VIEW_SECTORS;
+constexpr double AWARE_STEP = 5.0;
+
+int sector_of(double dir)
+{
+    int k = (int)std::floor((normalize_angle(dir) + 180.0) / SECTOR);
+    return k < 0 ? 0 : k >= VIEW_SECTORS ? VIEW_SECTORS - 1 : k;
+}
+
 }  // namespace
+
+void Effector::note_view(int col)
+{
+    const Self& self = wm->self;
+    if (self.angle_body == UNKNOWN_ANGLE || self.angle_neck == UNKNOWN_ANGLE) return;
+    const double face = self.angle_body + self.angle_neck, half = half_cone(col);
+    for (int k = 0; k < VIEW_SECTORS; ++k) {
+        double centre = -180.0 + (k + 0.5) * SECTOR;
+        if (std::fabs(normalize_angle(centre - face)) <= half) sector_seen[k] = wm->time;
+    }
+}
+
+double Effector::aware_neck(double body, int col) const
+{
+    // Of the neck angles that keep the ball inside the cone, the one whose
+    // cone covers the sectors longest out of view; of equal ones, the one
+    // nearest the ball. Where it may, a far ball just seen stays out of one
+    // look: the player sees behind itself too, and the ball the look after.
+    const Self& self = wm->self;
+    const double half = half_cone(col);
+    const double ball_rel = normalize_angle(vec_dir(wm->ball.pos - self.pos) - body);
+    const bool free = look_free && wm->ball.unseen_count == 0 && vec_length(wm->ball.pos - self.pos) > FREE_LOOK_DIST;
+    const double slack = free ? 180.0 : std::fmax(0.0, half - BALL_INSIDE);
+    double best = limit_to_neck_range(ball_rel), best_score = -1;
+    for (double off = -slack; off <= slack + 1e-9; off += AWARE_STEP) {
+        double rel = ball_rel + off;
+        if (rel < -90.0 || rel > 90.0) continue;
+        double score = 0;
+        for (double a = -half; a <= half + 1e-9; a += SECTOR) {
+            int age = wm->time - sector_seen[sector_of(body + rel + a)];
+            score += age < AGE_CAP ? age : AGE_CAP;
+        }
+        if (score > best_score + 1e-9 || (std::fabs(score - best_score) <= 1e-9 && std::fabs(off) < std::fabs(best - ball_rel))) {
+            best_score = score;
+            best = rel;
+        }
+    }
+    return best;
+}
 
 double Effector::choose_neck()
 {
@@ -68,6 +133,8 @@ double Effector::choose_neck()
     const double body = self.angle_body + self.turn_body;
     const int col = width_column(wm->view_width);
 
+    // The visual message just taken covered the cone it was taken with.
+    note_view(col);
     // A ball out of sight for too long is searched for from now on.
     if (ball.unseen_count > 3) look = LOOK_BALL;
 
@@ -88,6 +155,9 @@ double Effector::choose_neck()
         break;
     case LOOK_FRONT:
         m = -neck;
+        break;
+    case LOOK_BALL_AWARE:
+        m = ball.known_pos() ? aware_neck(body, col) - neck : -neck;
         break;
     case LOOK_BALL_SWEEP:
         if (!ball.known_pos()) {

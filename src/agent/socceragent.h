@@ -71,6 +71,11 @@ public:
     int gk_narrow_cnt = 0;
     int close_prev_step = 0;
     int close_narrow_cnt = 0;
+    // Set by the decision: a player away from the ball keeps it in a normal
+    // view and turns the rest of the view to what it saw longest ago; with
+    // aware_free a far ball may stay out of one look in two.
+    bool aware_look = false;
+    bool aware_free = false;
 
     virtual ~SoccerAgent() {}
     virtual void think() = 0;

@@ -88,6 +88,9 @@ void SoccerAgent::send_change_view_command()
                 if (goalie) {
                     change_view(NARROW);
                     effector.look = LOOK_BALL;
+                } else if (aware_look) {
+                    change_view(NORMAL);
+                    effector.look = LOOK_BALL_AWARE;
                 } else {
                     alternate_narrow_normal(*this, close_prev_step, close_narrow_cnt);
                     effector.look = LOOK_BALL_SWEEP;
@@ -98,9 +101,10 @@ void SoccerAgent::send_change_view_command()
                 } else {
                     change_view(NORMAL);
                 }
-                effector.look = goalie ? LOOK_BALL : LOOK_BALL_SWEEP;
+                effector.look = goalie ? LOOK_BALL : aware_look ? LOOK_BALL_AWARE : LOOK_BALL_SWEEP;
             }
         }
     }
+    effector.look_free = aware_free;
     sb_since_see = 5;
 }

@@ -183,6 +183,12 @@ bool MyAgent::modern_play_on()
 {
     if (!world.self.known_pos() || !world.ball.known_pos()) return booked("look_ball", look_ball());
     update_modern();
+    // Away from the ball the player needs to see who is about it, most of
+    // all the receivers behind and beside a defender facing the ball; with
+    // the ball ours a receiver keeps it in every look, a pass being on its way
+    // any moment.
+    aware_look = !goalie && !is_kickable() && duty != Duty::Intercept && duty != Duty::Press;
+    aware_free = aware_look && !with_ball;
     if (drop_play()) return true;
     if (goalie) return modern_goalie();
     // Straight after its restart kick the taker leaves the ball to the others.

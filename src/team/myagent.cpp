@@ -51,6 +51,7 @@ void MyAgent::think()
     }
     update_restart_taker();
     update_role();
+    aware_look = aware_free = false;
     // Spoken first: a say goes out at once, ahead of the body command.
     say();
     choose_by_play_mode();

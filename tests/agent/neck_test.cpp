@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,79 @@ TEST_F(NeckControl, MomentByBehaviour)
         EXPECT_EQ(eff.scan_index, c.scan_index_after);
         EXPECT_EQ(eff.look, c.look);
     }
+}
+
+// The aware look keeps the ball 10 degrees inside the normal cone's edge and
+// turns the rest of the cone to what it saw longest ago: look after look it
+// covers both sides of the ball, within the neck's range.
+TEST_F(NeckControl, TheAwareLookKeepsTheBallAndTurnsToWhatItSawLongestAgo)
+{
+    wm.view_width = NORMAL;
+    for (double ball_dir : {0.0, 60.0, -100.0}) {
+        SCOPED_TRACE(ball_dir);
+        eff = Effector();
+        eff.init(&net, &wm);
+        eff.look = LOOK_BALL_AWARE;
+        wm.time = 100;
+        wm.self.angle_neck = 0;
+        wm.ball.pos = polar2vector(10, ball_dir);
+        double least = 1e9, most = -1e9;
+        for (int i = 0; i < 6; ++i) {
+            ++wm.time;
+            wm.self.angle_neck += eff.choose_neck();
+            EXPECT_LE(std::fabs(wm.self.angle_neck), 90 + 1e-9);
+            double off = wm.self.angle_neck - ball_dir;
+            EXPECT_LE(std::fabs(off), 35 + 1e-9);
+            least = std::min(least, off);
+            most = std::max(most, off);
+        }
+        EXPECT_EQ(eff.look, LOOK_BALL_AWARE);
+        if (ball_dir == 0) {
+            EXPECT_LE(least, -25);
+            EXPECT_GE(most, 25);
+        }
+    }
+    // One side of the ball just seen, the other long ago: the cone turns to the old one.
+    for (double seen_side : {1.0, -1.0}) {
+        eff = Effector();
+        eff.init(&net, &wm);
+        eff.look = LOOK_BALL_AWARE;
+        wm.time = 200;
+        wm.self.angle_neck = 0;
+        wm.ball.pos = polar2vector(10, 0);
+        for (int k = 0; k < VIEW_SECTORS; ++k) {
+            double centre = -180.0 + (k + 0.5) * 360.0 / VIEW_SECTORS;
+            eff.sector_seen[k] = centre * seen_side > 0 ? 199 : 150;
+        }
+        wm.self.angle_neck = 0;
+        double neck = eff.choose_neck();
+        EXPECT_LT(neck * seen_side, -20) << seen_side;
+    }
+    // Where it may, a far ball the last look saw stays out of the next one,
+    // which turns to the side unseen longest; once unseen, or where it may
+    // not, the ball is in the look.
+    const struct {
+        bool may;
+        int unseen;
+        bool leaves;
+    } far_cases[] = {{true, 0, true}, {true, 1, false}, {false, 0, false}};
+    for (const auto& c : far_cases) {
+        eff = Effector();
+        eff.init(&net, &wm);
+        eff.look = LOOK_BALL_AWARE;
+        eff.look_free = c.may;
+        wm.time = 200;
+        wm.self.angle_neck = 0;
+        wm.ball.pos = polar2vector(30, 0);
+        wm.ball.unseen_count = c.unseen;
+        for (int k = 0; k < VIEW_SECTORS; ++k) eff.sector_seen[k] = k < VIEW_SECTORS / 4 ? 150 : 199;
+        double neck = eff.choose_neck();
+        if (c.leaves)
+            EXPECT_LT(neck, -80) << c.may << c.unseen;
+        else
+            EXPECT_LE(std::fabs(neck), 35 + 1e-9) << c.may << c.unseen;
+    }
+    wm.ball.unseen_count = 0;
 }
 
 TEST_F(NeckControl, BallUnseenTooLongSwitchesToBall)
