@@ -105,7 +105,8 @@ double Effector::aware_neck(double body, int col) const
     const Self& self = wm->self;
     const double half = half_cone(col);
     const double ball_rel = normalize_angle(vec_dir(wm->ball.pos - self.pos) - body);
-    const bool free = look_free && wm->ball.unseen_count == 0 && vec_length(wm->ball.pos - self.pos) > FREE_LOOK_DIST;
+    const bool free =
+        look_free && wm->ball.unseen_count == 0 && vec_length(wm->ball.pos - self.pos) > FREE_LOOK_DIST;
     const double slack = free ? 180.0 : std::fmax(0.0, half - BALL_INSIDE);
     double best = limit_to_neck_range(ball_rel), best_score = -1;
     for (double off = -slack; off <= slack + 1e-9; off += AWARE_STEP) {
@@ -116,7 +117,8 @@ double Effector::aware_neck(double body, int col) const
             int age = wm->time - sector_seen[sector_of(body + rel + a)];
             score += age < AGE_CAP ? age : AGE_CAP;
         }
-        if (score > best_score + 1e-9 || (std::fabs(score - best_score) <= 1e-9 && std::fabs(off) < std::fabs(best - ball_rel))) {
+        bool nearer = std::fabs(off) < std::fabs(best - ball_rel);
+        if (score > best_score + 1e-9 || (std::fabs(score - best_score) <= 1e-9 && nearer)) {
             best_score = score;
             best = rel;
         }

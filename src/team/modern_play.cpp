@@ -156,7 +156,8 @@ void MyAgent::update_modern()
     // pass.
     if (world.mate_touch_heard >= world.time - 2) mate_played_last = true;
     if (intercept.owner == InterceptTable::THEM) mate_played_last = false;
-    if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0) mate_played_last = intercept.opp_best > 0;
+    if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0)
+        mate_played_last = intercept.opp_best > 0;
     // The taker of an own restart may not play the ball again yet.
     if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
     their_line = their_offside_line(world);
@@ -446,7 +447,8 @@ bool MyAgent::keeper_catch()
     double one_dash = sp->maxpower * sp->dash_power_rate * world.effort;
     // A ball whose velocity is unknown, mostly one kicked a moment ago, may
     // be gone next cycle.
-    bool last = !world.ball.known_vel() || ball_next.x < -52.5 || vec_length(ball_next - self_next) > reach + one_dash;
+    bool last =
+        !world.ball.known_vel() || ball_next.x < -52.5 || vec_length(ball_next - self_next) > reach + one_dash;
     if (last && sure_catch_dir(keeper_catch_rel(), keeper_catch_length(false), sp->catchable_area_w, dir)) {
         effector.set(CMD_CATCH, dir, 0);
         return true;
