@@ -52,10 +52,6 @@ constexpr int OWN_THIRD_LEAD = 1;
 constexpr double DRIBBLE_DIRS[] = {0, 20, -20, 45, -45, 70, -70, 100, -100};
 constexpr double DRIBBLE_SPEEDS[] = {0.7, 1.0, 1.3, 1.7};
 constexpr int DRIBBLE_LEAD = 3;
-// A dribble that starts and ends beyond our third needs one cycle only: a
-// ball lost there leaves them far from our goal, and against a team that
-// closes every pass the dribble is the way forward.
-constexpr int ATTACK_DRIBBLE_LEAD = 1;
 constexpr int MAX_DRIBBLE_CYCLES = 12;
 // Holding: the ball set this far from the body's centre, out of the
 // nearest opponent's way; nobody may get to it within HOLD_CYCLES.
@@ -399,8 +395,7 @@ struct Search {
                     mine += 1;
                     Vector at = path[mine];
                     if (!inside(at, INSIDE_X, DRIBBLE_INSIDE_Y)) continue;
-                    int need = s.ball.x > OWN_THIRD_X && at.x > OWN_THIRD_X ? ATTACK_DRIBBLE_LEAD
-                                                                            : DRIBBLE_LEAD + own_third_lead(s.ball, at);
+                    int need = DRIBBLE_LEAD + own_third_lead(s.ball, at);
                     int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, 0);
                     int lead = std::min(theirs - mine, LEAD_CAP);
                     if (lead < need) continue;

@@ -157,26 +157,6 @@ TEST_F(ActionSearch, SituationsAsATable)
          is(Action::Hold),
          -1,
          -1},
-        {"beyond our third a dribble a cycle ahead of them goes forward",
-         {0, 0},
-         0,
-         {},
-         {{6, 3.5}, {6, -3.5}, {-4, 4}, {-4, -4}},
-         -1,
-         40,
-         is(Action::Dribble),
-         -1,
-         -1},
-        {"in our third the same dribble is not taken",
-         {-40, 0},
-         0,
-         {},
-         {{-34, 3.5}, {-34, -3.5}, {-44, 4}, {-44, -4}},
-         -1,
-         40,
-         is(Action::Hold),
-         -1,
-         -1},
         {"an opponent at the ball: nothing is safe, the caller clears",
          {0, 0},
          0,
@@ -224,11 +204,10 @@ TEST_F(ActionSearch, TheShotGoesWhereTheKeeperIsNot)
 
 TEST_F(ActionSearch, AShotTheKeeperGetsToIsTakenOnlyAfterALongHold)
 {
-    // A keeper a little to one side, defenders beside and ahead of the
-    // carrier: the shot is his, and the ball is held. Held long, the carrier
-    // shoots from close in, to the side the keeper reaches last; from afar it
-    // does not.
-    const Vector opps[] = {{50, 1}, {38, 7}, {38, -7}, {42.5, 3.5}, {42, -4.5}, {}};
+    // A keeper a little to one side, defenders beside the carrier: the shot
+    // is his, and the ball is held. Held long, the carrier shoots from close
+    // in, to the side the keeper reaches last; from afar it does not.
+    const Vector opps[] = {{50, 1}, {38, 7}, {38, -7}, {}};
     struct Case {
         Vector self;
         bool press_shot;
