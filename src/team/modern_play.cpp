@@ -388,6 +388,10 @@ bool MyAgent::shape_play()
 bool MyAgent::modern_goalie()
 {
     const Vector& b = world.ball.pos;
+    // Straight after the kick of its own restart the keeper may neither
+    // play the ball again nor catch it until another player has touched it:
+    // the referee gives a free kick for the one and a back pass for the other.
+    if (restart_taker) return booked("goalie_place", keeper_place());
     if (!mate_played_last && keeper_catch()) return booked("goalie_catch", true);
     if (is_kickable()) {
         // A ball it may not catch: passed on where a pass is safe, else cleared.

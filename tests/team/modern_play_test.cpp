@@ -397,6 +397,24 @@ TEST_F(ModernPlay, TheKeeperCatchesABallAMateOnlyContested)
     }
 }
 
+// The keeper's own free kick went out slowly: the ball, still within its
+// reach, is neither caught nor kicked again until another player has had it.
+TEST_F(ModernPlay, TheKeeperLeavesTheBallOfItsOwnRestart)
+{
+    for (bool taker : {true, false}) {
+        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 100;
+        a.world.self.pos = Vector(-47, 5);
+        a.mate_played_last = false;
+        a.restart_taker = taker;
+        place(a.world.opponents[0], Vector(-30, 5));
+        place_ball(Vector(-46.2, 5.3), Vector(0.3, -0.6));
+        CommandType cmd = decide();
+        EXPECT_EQ(cmd == CMD_CATCH || cmd == CMD_KICK, !taker) << taker << " " << a.booked_by;
+    }
+}
+
 TEST(Shape, TheBackLineFollowsTheBallAndCoversAnAttackerBehindIt)
 {
     struct Case {
