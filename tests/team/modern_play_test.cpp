@@ -18,6 +18,18 @@ class ModernPlay : public AgentTest {
 protected:
     void SetUp() override { start("(init l 7 play_on)", {"-P", "modern", "-v", "14"}); }
 
+    // The goalkeeper in play at pos, its body along the field, at cycle 100,
+    // with nobody of ours having played the ball.
+    void start_keeper(Vector pos)
+    {
+        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
+        a.world.play_mode = PM_PlayOn;
+        a.world.time = 100;
+        a.world.self.pos = pos;
+        a.world.self.angle_body = 0;
+        a.mate_played_last = false;
+    }
+
     // A table with the agent's and the team-mates' cycles as given, the
     // opponents' best, and who has the ball.
     InterceptTable table(int self, std::initializer_list<int> mates, int opp, InterceptTable::Owner owner)
@@ -291,10 +303,7 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
         {"a ball far up the field", {10, 0}, {0, 0}, {12, 0}, "goalie_place"},
     };
     for (const Case& c : cases) {
-        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-        a.world.play_mode = PM_PlayOn;
-        a.world.self.pos = Vector(-50, 0);
-        a.world.self.angle_body = 0;
+        start_keeper(Vector(-50, 0));
         place_ball(c.ball, c.ball_vel);
         place(a.world.opponents[0], c.opp);
         decide();
@@ -303,18 +312,14 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     }
     // A shot at the near post the keeper, caught at the far one, reaches
     // nowhere: it still gets across to the shot's way.
-    start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-    a.world.play_mode = PM_PlayOn;
-    a.world.self.pos = Vector(-50, 5);
+    start_keeper(Vector(-50, 5));
     place_ball(Vector(-44, -8), Vector(-2.45, 0.87));
     place(a.world.opponents[0], Vector(-43, -9));
     decide();
     EXPECT_STREQ(a.booked_by, "goalie_block");
     // A ball a team-mate played last is not caught, which the referee would
     // punish as a back pass: the keeper goes to kick it.
-    start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-    a.world.play_mode = PM_PlayOn;
-    a.world.self.pos = Vector(-50, 0);
+    start_keeper(Vector(-50, 0));
     place(a.world.teammates[0], Vector(-44, 1));
     a.world.teammates[0].unum = 4;
     place_ball(Vector(-43.5, 1));
@@ -336,11 +341,7 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     // length only where the ball may be gone next cycle, as one whose
     // velocity is unknown may.
     for (bool vel_known : {true, false}) {
-        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-        a.world.play_mode = PM_PlayOn;
-        a.world.self.pos = Vector(-50, 0);
-        a.world.self.angle_body = 0;
-        a.mate_played_last = false;
+        start_keeper(Vector(-50, 0));
         place(a.world.opponents[0], Vector(-40, 5));
         place_ball(Vector(-48.85, 0));
         a.world.ball.pos_err = Vector(0.3, 0.3);
@@ -356,10 +357,7 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
 TEST_F(ModernPlay, TheKeeperCatchesNoBallOfAMateItOnlyHeard)
 {
     for (bool heard : {false, true}) {
-        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-        a.world.play_mode = PM_PlayOn;
-        a.world.time = 100;
-        a.world.self.pos = Vector(-50, 0);
+        start_keeper(Vector(-50, 0));
         place(a.world.opponents[0], Vector(-30, 5));
         place_ball(Vector(-30.5, 5));
         decide();  // their ball
@@ -379,11 +377,7 @@ TEST_F(ModernPlay, TheKeeperCatchesNoBallOfAMateItOnlyHeard)
 TEST_F(ModernPlay, TheKeeperCatchesABallAMateOnlyContested)
 {
     for (bool contested : {false, true}) {
-        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-        a.world.play_mode = PM_PlayOn;
-        a.world.time = 100;
-        a.world.self.pos = Vector(-50, 0);
-        a.mate_played_last = false;
+        start_keeper(Vector(-50, 0));
         place(a.world.teammates[0], Vector(-40, 1));
         a.world.teammates[0].unum = 4;
         place(a.world.opponents[0], contested ? Vector(-41.2, 1) : Vector(-35, 8));
@@ -402,11 +396,7 @@ TEST_F(ModernPlay, TheKeeperCatchesABallAMateOnlyContested)
 TEST_F(ModernPlay, TheKeeperLeavesTheBallOfItsOwnRestart)
 {
     for (bool taker : {true, false}) {
-        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-        a.world.play_mode = PM_PlayOn;
-        a.world.time = 100;
-        a.world.self.pos = Vector(-47, 5);
-        a.mate_played_last = false;
+        start_keeper(Vector(-47, 5));
         a.restart_taker = taker;
         place(a.world.opponents[0], Vector(-30, 5));
         place_ball(Vector(-46.2, 5.3), Vector(0.3, -0.6));
@@ -596,10 +586,7 @@ namespace {
 TEST_F(ModernPlay, TheKeeperStopsABackPassBeforeItClears)
 {
     auto setup = [&](const Vector& vel) {
-        start("(init l 1 play_on)", {"-g", "-P", "modern", "-v", "14"});
-        a.world.play_mode = PM_PlayOn;
-        a.world.time = 100;
-        a.world.self.pos = Vector(-47, -1);
+        start_keeper(Vector(-47, -1));
         a.world.self.angle_body = -16;
         for (Player& t : a.world.teammates) t.lost();
         for (Player& o : a.world.opponents) o.lost();
