@@ -28,6 +28,7 @@ protected:
         a.world.self.pos = pos;
         a.world.self.angle_body = 0;
         a.mate_played_last = false;
+        a.world.mate_touch_heard = -1000;
     }
 
     // A table with the agent's and the team-mates' cycles as given, the
@@ -352,42 +353,41 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     }
 }
 
-// A team-mate the keeper does not see, heard with the ball at its feet, has
-// played it: the keeper does not catch what comes of it.
-TEST_F(ModernPlay, TheKeeperCatchesNoBallOfAMateItOnlyHeard)
+// Who played the ball last, as the keeper tells it: a team-mate it does not
+// see but hears with the ball at its feet has played it, and so has one it
+// sees alone at the ball; one an opponent contested has not, the opponent
+// kicking as well. The keeper does not catch what a team-mate played.
+TEST_F(ModernPlay, TheKeeperCatchesNoBallAMatePlayedLast)
 {
-    for (bool heard : {false, true}) {
+    struct Case {
+        const char* what;
+        bool heard, mate_seen;
+        Vector opp, ball;
+        const char* booked;
+    } cases[] = {
+        {"their ball", false, false, {-30, 5}, {-30.5, 5}, "goalie_catch"},
+        {"their ball, then a team-mate heard at it", true, false, {-30, 5}, {-30.5, 5}, "goalie_to_kick"},
+        {"a team-mate alone at it", false, true, {-35, 8}, {-40.6, 1}, "goalie_to_kick"},
+        {"a team-mate and an opponent at it", false, true, {-41.2, 1}, {-40.6, 1}, "goalie_catch"},
+    };
+    for (const Case& c : cases) {
         start_keeper(Vector(-50, 0));
-        place(a.world.opponents[0], Vector(-30, 5));
-        place_ball(Vector(-30.5, 5));
-        decide();  // their ball
-        if (heard) {
+        if (c.mate_seen) {
+            place(a.world.teammates[0], Vector(-40, 1));
+            a.world.teammates[0].unum = 4;
+        }
+        place(a.world.opponents[0], c.opp);
+        place_ball(c.ball);
+        decide();
+        if (c.heard) {
             CompactNews news{Vector(-31, 5), Vector(-2.5, -0.4), true, Vector(-30.4, 5.5)};
             take_compact(a.world, 4, news, a.world.time);
         }
-        a.world.opponents[0].pos = Vector(-35, 10);
+        if (c.mate_seen) a.world.teammates[0].pos = Vector(-38, 3);
+        a.world.opponents[0].pos = c.mate_seen ? Vector(-38, -3) : Vector(-35, 10);
         place_ball(Vector(-48.9, 0.3));  // within catching reach only
         decide();
-        EXPECT_STREQ(a.booked_by, heard ? "goalie_to_kick" : "goalie_catch") << heard;
-    }
-}
-
-// A ball a team-mate and an opponent both had in reach is the opponent's
-// to have played: the keeper catches what comes of it.
-TEST_F(ModernPlay, TheKeeperCatchesABallAMateOnlyContested)
-{
-    for (bool contested : {false, true}) {
-        start_keeper(Vector(-50, 0));
-        place(a.world.teammates[0], Vector(-40, 1));
-        a.world.teammates[0].unum = 4;
-        place(a.world.opponents[0], contested ? Vector(-41.2, 1) : Vector(-35, 8));
-        place_ball(Vector(-40.6, 1));
-        decide();
-        a.world.teammates[0].pos = Vector(-38, 3);
-        a.world.opponents[0].pos = Vector(-38, -3);
-        place_ball(Vector(-48.9, 0.3));  // within catching reach only
-        decide();
-        EXPECT_STREQ(a.booked_by, contested ? "goalie_catch" : "goalie_to_kick") << contested;
+        EXPECT_STREQ(a.booked_by, c.booked) << c.what;
     }
 }
 
