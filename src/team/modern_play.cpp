@@ -109,11 +109,35 @@ constexpr double OWN_GOAL_ZONE_Y = 20.0;
 // A presser goes on pressing until it gets to a free ball this many cycles
 // before any opponent.
 constexpr int RACE_SLACK = 1;
+// A player the view shows kicking played the ball if it stood this much
+// beyond kicking reach from where the ball lay, besides both estimates'
+// uncertainty.
+constexpr double KICKER_SLACK = 0.5;
 
 Vector unit(const Vector& v)
 {
     double l = vec_length(v);
     return l > 0 ? v / l : Vector(1, 0);
+}
+
+// Who the view shows kicking the ball: the server marks a player who kicked
+// in the cycle before the view. -1 when an opponent did (whoever else did
+// too: where both sides kick at once the referee counts no back pass), 1
+// when only team-mates did, 0 when the view shows no kicker.
+int seen_kicker(const WorldModel& w)
+{
+    // The ball lay where its roll came from.
+    Vector at = w.ball.known_vel() ? w.ball.pos - w.ball.vel / sp->ball_decay : w.ball.pos;
+    double ball_err = vec_length(w.ball.pos_err) + vec_length(w.ball.vel_err) / sp->ball_decay;
+    auto kicked = [&](const Player& p) {
+        return p.known_pos() && p.unseen_count == 0 && p.kicking &&
+               vec_length(p.pos - at) < sp->kickable_area + KICKER_SLACK + ball_err + vec_length(p.pos_err);
+    };
+    for (const Player& o : w.opponents)
+        if (kicked(o)) return -1;
+    for (const Player& m : w.teammates)
+        if (kicked(m)) return 1;
+    return 0;
 }
 
 }  // namespace
@@ -158,6 +182,10 @@ void MyAgent::update_modern()
     if (intercept.owner == InterceptTable::THEM) mate_played_last = false;
     if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0)
         mate_played_last = intercept.opp_best > 0;
+    // A kick seen settles it, even far from the keeper, where it sees too
+    // little of who is at the ball to tell who has it.
+    int kicker = seen_kicker(world);
+    if (kicker != 0) mate_played_last = kicker > 0;
     // The taker of an own restart may not play the ball again yet.
     if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
     their_line = their_offside_line(world);
@@ -450,9 +478,11 @@ bool MyAgent::keeper_catch()
     double reach = std::hypot(keeper_catch_length(false), sp->catchable_area_w * 0.5);
     double one_dash = sp->maxpower * sp->dash_power_rate * world.effort;
     // A ball whose velocity is unknown, mostly one kicked a moment ago, may
-    // be gone next cycle.
-    bool last =
-        !world.ball.known_vel() || ball_next.x < -52.5 || vec_length(ball_next - self_next) > reach + one_dash;
+    // be gone next cycle; so is one that will be behind the body's line,
+    // beyond the catch angles, a turn taking the cycle.
+    Vector rel_next = (ball_next - self_next).rotate(Vector(0, 0), -world.self.angle_body);
+    bool last = !world.ball.known_vel() || ball_next.x < -52.5 ||
+                vec_length(ball_next - self_next) > reach + one_dash || rel_next.x < 0;
     if (last && sure_catch_dir(keeper_catch_rel(), keeper_catch_length(false), sp->catchable_area_w, dir)) {
         effector.set(CMD_CATCH, dir, 0);
         return true;

@@ -340,16 +340,26 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     EXPECT_STREQ(a.booked_by, "goalie_to_kick");
     // Beyond the sure catch of an uncertain ball: caught at the catch's full
     // length only where the ball may be gone next cycle, as one whose
-    // velocity is unknown may.
-    for (bool vel_known : {true, false}) {
+    // velocity is unknown may, or one that will be behind the keeper's body.
+    struct Late {
+        const char* what;
+        Vector vel;
+        bool known;
+        const char* booked;
+    } late[] = {
+        {"a slow ball", Vector(0, 0), true, "goalie_come_out"},
+        {"its velocity unknown", Vector(0, 0), false, "goalie_catch"},
+        {"passing the keeper's side next cycle", Vector(-1.7, -0.3), true, "goalie_catch"},
+    };
+    for (const Late& c : late) {
         start_keeper(Vector(-50, 0));
         place(a.world.opponents[0], Vector(-40, 5));
-        place_ball(Vector(-48.85, 0));
+        place_ball(Vector(-48.85, 0), c.vel);
         a.world.ball.pos_err = Vector(0.3, 0.3);
-        if (!vel_known) a.world.ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
+        if (!c.known) a.world.ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
         decide();
-        ASSERT_NE(a.booked_by, nullptr) << vel_known;
-        EXPECT_STREQ(a.booked_by, vel_known ? "goalie_come_out" : "goalie_catch") << vel_known;
+        ASSERT_NE(a.booked_by, nullptr) << c.what;
+        EXPECT_STREQ(a.booked_by, c.booked) << c.what;
     }
 }
 
@@ -388,6 +398,42 @@ TEST_F(ModernPlay, TheKeeperCatchesNoBallAMatePlayedLast)
         place_ball(Vector(-48.9, 0.3));  // within catching reach only
         decide();
         EXPECT_STREQ(a.booked_by, c.booked) << c.what;
+    }
+}
+
+// A kick the keeper sees tells it who played the ball, far from the keeper
+// too, where it cannot tell who has the ball: an opponent's kick makes the
+// ball theirs, a team-mate's alone ours.
+TEST_F(ModernPlay, AKickSeenTellsTheKeeperWhoPlayedTheBall)
+{
+    struct Case {
+        const char* what;
+        bool heard, mate_kicks, opp_kicks, mate_last;
+    } cases[] = {
+        {"a team-mate heard at it, no kick seen since", true, false, false, true},
+        {"a team-mate heard at it, then an opponent seen kicking", true, false, true, false},
+        {"nobody known at it, then a team-mate seen kicking", false, true, false, true},
+        {"a team-mate and an opponent seen kicking at once", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        start_keeper(Vector(-50, 0));
+        place(a.world.teammates[0], Vector(-29.5, 4.4));
+        a.world.teammates[0].unum = 4;
+        place(a.world.opponents[0], Vector(-27, 9));
+        place_ball(Vector(-30, 5));
+        if (c.heard) {
+            CompactNews news{Vector(-29.5, 4.4), Vector(0, 0), true, Vector(-30, 5)};
+            take_compact(a.world, 4, news, a.world.time);
+        }
+        decide();
+        // Three cycles on, the ball kicked from there a cycle ago.
+        a.world.time += 3;
+        a.world.opponents[0].pos = Vector(-29.5, 5.6);
+        a.world.teammates[0].kicking = c.mate_kicks;
+        a.world.opponents[0].kicking = c.opp_kicks;
+        place_ball(Vector(-33, 5), Vector(-2.82, 0));
+        decide();
+        EXPECT_EQ(a.mate_played_last, c.mate_last) << c.what;
     }
 }
 
