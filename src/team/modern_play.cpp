@@ -109,35 +109,11 @@ constexpr double OWN_GOAL_ZONE_Y = 20.0;
 // A presser goes on pressing until it gets to a free ball this many cycles
 // before any opponent.
 constexpr int RACE_SLACK = 1;
-// A player the view shows kicking played the ball if it stood this much
-// beyond kicking reach from where the ball lay, besides both estimates'
-// uncertainty.
-constexpr double KICKER_SLACK = 0.5;
 
 Vector unit(const Vector& v)
 {
     double l = vec_length(v);
     return l > 0 ? v / l : Vector(1, 0);
-}
-
-// Who the view shows kicking the ball: the server marks a player who kicked
-// in the cycle before the view. -1 when an opponent did (whoever else did
-// too: where both sides kick at once the referee counts no back pass), 1
-// when only team-mates did, 0 when the view shows no kicker.
-int seen_kicker(const WorldModel& w)
-{
-    // The ball lay where its roll came from.
-    Vector at = w.ball.known_vel() ? w.ball.pos - w.ball.vel / sp->ball_decay : w.ball.pos;
-    double ball_err = vec_length(w.ball.pos_err) + vec_length(w.ball.vel_err) / sp->ball_decay;
-    auto kicked = [&](const Player& p) {
-        return p.known_pos() && p.unseen_count == 0 && p.kicking &&
-               vec_length(p.pos - at) < sp->kickable_area + KICKER_SLACK + ball_err + vec_length(p.pos_err);
-    };
-    for (const Player& o : w.opponents)
-        if (kicked(o)) return -1;
-    for (const Player& m : w.teammates)
-        if (kicked(m)) return 1;
-    return 0;
 }
 
 }  // namespace
@@ -172,20 +148,7 @@ void MyAgent::update_modern()
 {
     duty = choose_duty(intercept, world, duty);
     if (duty != Duty::Intercept) blocking = false;
-    // Who played the ball last, as far as the agent sees it or hears of a
-    // team-mate with the ball at its feet (a keeper far from the ball sees
-    // little of who is at it): the keeper may not catch a ball a team-mate
-    // played to it. A ball an opponent has in reach as well is theirs: they
-    // kick it, and where both sides kick at once the referee counts no back
-    // pass.
-    if (world.mate_touch_heard >= world.time - 2) mate_played_last = true;
-    if (intercept.owner == InterceptTable::THEM) mate_played_last = false;
-    if (intercept.owner == InterceptTable::US && intercept.owner_slot >= 0)
-        mate_played_last = intercept.opp_best > 0;
-    // A kick seen settles it, even far from the keeper, where it sees too
-    // little of who is at the ball to tell who has it.
-    int kicker = seen_kicker(world);
-    if (kicker != 0) mate_played_last = kicker > 0;
+    last_touch.update(world, intercept);
     // The taker of an own restart may not play the ball again yet.
     if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
     their_line = their_offside_line(world);
@@ -420,7 +383,7 @@ bool MyAgent::modern_goalie()
     // play the ball again nor catch it until another player has touched it:
     // the referee gives a free kick for the one and a back pass for the other.
     if (restart_taker) return booked("goalie_place", keeper_place());
-    if (!mate_played_last && keeper_catch()) return booked("goalie_catch", true);
+    if (!last_touch.mate && keeper_catch()) return booked("goalie_catch", true);
     if (is_kickable()) {
         // A ball it may not catch: passed on where a pass is safe, else cleared.
         if (booked("goalie_pass", one_kick_pass())) return true;
@@ -429,7 +392,7 @@ bool MyAgent::modern_goalie()
         return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
     }
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
-    if (mate_played_last && is_catchable())
+    if (last_touch.mate && is_catchable())
         return booked("goalie_to_kick", run_any_way(b + ball_vel, afford(sp->maxpower, true), 1));
     if (booked("goalie_come_out", keeper_come_out())) return true;
     if (booked("goalie_block", keeper_block())) return true;

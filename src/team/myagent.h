@@ -4,6 +4,7 @@
 #include "skills/MemPlayer.h"
 #include "team/action_search.h"
 #include "team/duty.h"
+#include "team/last_touch.h"
 
 // What the player does in a play mode.
 enum class ModePlay { BeforeKickOff, OwnRestart, OwnRestart2, OpponentRestart, PlayOn };
@@ -160,8 +161,8 @@ public:
     OpponentMemory opponent_memory;
     // Set while the team has the ball, or gets to it clearly first.
     bool with_ball = false;
-    // Set while a team-mate was the last to have the ball within reach.
-    bool mate_played_last = false;
+    // Whether a team-mate played the ball last.
+    LastTouch last_touch;
 
     // Fills the facts above once a cycle, before the chain reads them.
     void update_modern();

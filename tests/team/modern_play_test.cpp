@@ -27,7 +27,7 @@ protected:
         a.world.time = 100;
         a.world.self.pos = pos;
         a.world.self.angle_body = 0;
-        a.mate_played_last = false;
+        a.last_touch = LastTouch();
         a.world.mate_touch_heard = -1000;
     }
 
@@ -401,39 +401,46 @@ TEST_F(ModernPlay, TheKeeperCatchesNoBallAMatePlayedLast)
     }
 }
 
-// A kick the keeper sees tells it who played the ball, far from the keeper
-// too, where it cannot tell who has the ball: an opponent's kick makes the
+// A kick tells who played the ball, far from the keeper too, where it
+// cannot tell who has the ball: the view marks a player who kicked, and the
+// ball's velocity changes beyond its roll. An opponent's kick makes the
 // ball theirs, a team-mate's alone ours.
-TEST_F(ModernPlay, AKickSeenTellsTheKeeperWhoPlayedTheBall)
+TEST_F(ModernPlay, AKickTellsTheKeeperWhoPlayedTheBall)
 {
+    const Vector at(-30, 5);
     struct Case {
         const char* what;
-        bool heard, mate_kicks, opp_kicks, mate_last;
+        bool heard;
+        Vector mate, opp;
+        bool kicked, vel_seen, opp_marked, mate_last;
     } cases[] = {
-        {"a team-mate heard at it, no kick seen since", true, false, false, true},
-        {"a team-mate heard at it, then an opponent seen kicking", true, false, true, false},
-        {"nobody known at it, then a team-mate seen kicking", false, true, false, true},
-        {"a team-mate and an opponent seen kicking at once", true, true, true, false},
+        {"a team-mate heard at it, the ball rolling on", true, {-29.5, 4.4}, {-29.5, 5.6}, false, true, false, true},
+        {"then kicked with an opponent at it", true, {-29.5, 4.4}, {-29.5, 5.6}, true, true, false, false},
+        {"then kicked with only the team-mate at it", true, {-29.5, 4.4}, {-26, 9}, true, true, false, true},
+        {"then kicked with nobody known at it", true, {-20, 0}, {-26, 9}, true, true, false, true},
+        {"nobody heard, a team-mate alone at the kick", false, {-29.5, 4.4}, {-26, 9}, true, true, false, true},
+        {"its velocity unseen, an opponent marked kicking", true, {-29.5, 4.4}, {-29.5, 5.6}, true, false, true, false},
     };
     for (const Case& c : cases) {
         start_keeper(Vector(-50, 0));
-        place(a.world.teammates[0], Vector(-29.5, 4.4));
+        place(a.world.teammates[0], c.mate);
         a.world.teammates[0].unum = 4;
-        place(a.world.opponents[0], Vector(-27, 9));
-        place_ball(Vector(-30, 5));
+        place(a.world.opponents[0], Vector(-26, 9));
+        place_ball(at + Vector(0.5, 0), Vector(-0.5, 0));
         if (c.heard) {
-            CompactNews news{Vector(-29.5, 4.4), Vector(0, 0), true, Vector(-30, 5)};
-            take_compact(a.world, 4, news, a.world.time);
+            CompactNews news{c.mate, Vector(0, 0), true, at};
+            take_compact(a.world, 4, news, a.world.time + 1);
         }
-        decide();
-        // Three cycles on, the ball kicked from there a cycle ago.
-        a.world.time += 3;
-        a.world.opponents[0].pos = Vector(-29.5, 5.6);
-        a.world.teammates[0].kicking = c.mate_kicks;
-        a.world.opponents[0].kicking = c.opp_kicks;
-        place_ball(Vector(-33, 5), Vector(-2.82, 0));
-        decide();
-        EXPECT_EQ(a.mate_played_last, c.mate_last) << c.what;
+        a.last_touch.update(a.world, a.intercept);
+        // A cycle on: the ball rolled on, or was kicked from where it lay.
+        a.world.time += 1;
+        a.world.opponents[0].pos = c.opp;
+        a.world.opponents[0].kicking = c.opp_marked;
+        if (c.kicked) place_ball(at + Vector(-3, 0), Vector(-2.82, 0));
+        else place_ball(at, Vector(-0.47, 0));
+        if (!c.vel_seen) a.world.ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
+        a.last_touch.update(a.world, a.intercept);
+        EXPECT_EQ(a.last_touch.mate, c.mate_last) << c.what;
     }
 }
 
@@ -636,7 +643,7 @@ TEST_F(ModernPlay, TheKeeperStopsABackPassBeforeItClears)
         a.world.self.angle_body = -16;
         for (Player& t : a.world.teammates) t.lost();
         for (Player& o : a.world.opponents) o.lost();
-        a.mate_played_last = true;
+        a.last_touch.mate = true;
         place(a.world.opponents[0], Vector(-38.5, -3.7));
         place(a.world.opponents[1], Vector(-35, 5));
         place_ball(Vector(-46.6, -1), vel);

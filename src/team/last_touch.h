@@ -1,0 +1,23 @@
+#ifndef TEAM_LAST_TOUCH_H
+#define TEAM_LAST_TOUCH_H
+
+#include "skills/intercept.h"
+
+class WorldModel;
+
+// Who played the ball last, as far as the agent can tell: the keeper may
+// not catch a ball a team-mate kicked to it, and a ball an opponent kicked
+// since is free to catch.
+struct LastTouch {
+    bool mate = false;
+    // Last cycle's estimate of the ball's velocity, by which a kick shows.
+    int time = -1000;
+    Vector vel{0, 0};
+    Vector vel_err{0, 0};
+    bool vel_known = false;
+
+    // Once a cycle, from what the agent sees and hears.
+    void update(const WorldModel& w, const InterceptTable& t);
+};
+
+#endif
