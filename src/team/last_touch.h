@@ -10,11 +10,16 @@ class WorldModel;
 // since is free to catch.
 struct LastTouch {
     bool mate = false;
-    // Last cycle's estimate of the ball's velocity, by which a kick shows.
+    // The cycle of the last kick of theirs the agent told: news of a
+    // team-mate at the ball from before it is out of date.
+    int their_kick = -1000;
+    // Last cycle's estimate of the ball's velocity, by which a kick shows,
+    // and whether the ball was seen then.
     int time = -1000;
     Vector vel{0, 0};
     Vector vel_err{0, 0};
     bool vel_known = false;
+    bool seen_before = false;
 
     // Once a cycle, from what the agent sees and hears.
     void update(const WorldModel& w, const InterceptTable& t);

@@ -416,6 +416,7 @@ TEST_F(ModernPlay, AKickTellsTheKeeperWhoPlayedTheBall)
     } cases[] = {
         {"a team-mate heard at it, the ball rolling on", true, {-29.5, 4.4}, {-29.5, 5.6}, false, true, false, true},
         {"then kicked with an opponent at it", true, {-29.5, 4.4}, {-29.5, 5.6}, true, true, false, false},
+        {"then kicked with an opponent within a tackle's reach", true, {-29.5, 4.4}, {-30, 6.8}, true, true, false, false},
         {"then kicked with only the team-mate at it", true, {-29.5, 4.4}, {-26, 9}, true, true, false, true},
         {"then kicked with nobody known at it", true, {-20, 0}, {-26, 9}, true, true, false, true},
         {"nobody heard, a team-mate alone at the kick", false, {-29.5, 4.4}, {-26, 9}, true, true, false, true},
@@ -441,6 +442,12 @@ TEST_F(ModernPlay, AKickTellsTheKeeperWhoPlayedTheBall)
         if (!c.vel_seen) a.world.ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
         a.last_touch.update(a.world, a.intercept);
         EXPECT_EQ(a.last_touch.mate, c.mate_last) << c.what;
+        // And a cycle later, the ball rolling on: the news heard before an
+        // opponent's kick is out of date.
+        a.world.time += 1;
+        if (c.vel_seen) place_ball(a.world.ball.pos + a.world.ball.vel, a.world.ball.vel * 0.94);
+        a.last_touch.update(a.world, a.intercept);
+        EXPECT_EQ(a.last_touch.mate, c.mate_last) << c.what << ", a cycle on";
     }
 }
 
