@@ -60,14 +60,11 @@ constexpr int HOLD_DIRS = 8;
 constexpr int HOLD_CYCLES = 2;
 // A body more than this many degrees off the way forward dribbles only
 // after a long turn and chase: it turns with the ball first, where the ball
-// stays this far inside its reach the next cycle, nobody gets to it in
-// HOLD_CYCLES and a dribble ahead is safe after the turn. It scores a little
-// above a hold.
+// stays this far inside its reach the next cycle and nobody gets to it in
+// HOLD_CYCLES. It scores a little above a hold.
 constexpr double TURN_FROM = 45.0;
 constexpr double TURN_REACH_MARGIN = 0.15;
 constexpr double TURN_GAIN = 1.0;
-// The dribbles ahead a turn must open, degrees off straight ahead.
-constexpr double TURN_DRIBBLE_DIRS[] = {0, 20, -20};
 // Shots: points across the mouth, this far inside the posts; only from
 // this near; an opponent gets this much of the distance as slack for the
 // kick's noise.
@@ -381,42 +378,40 @@ struct Search {
         }
     }
 
-    // The dribble at vel, or an action of kind None where it is not safe.
-    // The dribbler starts its chase after the kick's cycle, from where its
-    // drift takes it.
-    Action dribble(const Vector& vel)
+    void dribbles()
     {
-        Action none;
-        if (plan_kicks(s, vel) != 1 || !budget()) return none;
+        // The dribbler starts its chase after the kick's cycle, from where
+        // its drift takes it.
         Runner me = s.self;
         me.pos = s.self.pos + s.self.vel;
         me.vel = s.self.vel * s.self.body_model.decay;
-        int len = roll(s.ball, vel, path, false);
-        if (len < 3) return none;
-        int mine = runner_reach_cycle(me, path + 1, std::min(len - 1, MAX_DRIBBLE_CYCLES), s.self.body_model.reach);
-        // Still within reach after the kick, it is a hold, not a dribble.
-        if (mine >= INTERCEPT_NEVER || mine == 0) return none;
-        mine += 1;
-        Vector at = path[mine];
-        if (!inside(at, INSIDE_X, DRIBBLE_INSIDE_Y)) return none;
-        int need = DRIBBLE_LEAD + own_third_lead(s.ball, at);
-        int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, 0);
-        int lead = std::min(theirs - mine, LEAD_CAP);
-        if (lead < need) return none;
-        Action a = make_action(Action::Dribble, vel, at, 1, mine, lead);
-        a.score =
-            ball_value(at) + lead_weight * lead + room_weight * room_at(s, at) - DRIBBLE_COST - CYCLE_COST * mine;
-        return a;
-    }
-
-    void dribbles()
-    {
         // Off straight ahead, and off the body where it faces elsewhere.
         const double bases[2] = {0.0, s.self.body_known ? normalize_angle(s.self.body) : 0.0};
         const int n_bases = std::fabs(bases[1]) > 1e-6 ? 2 : 1;
         for (double off : DRIBBLE_DIRS)
-            for (int b = 0; b < n_bases; ++b)
-                for (double speed : DRIBBLE_SPEEDS) offer(dribble(polar2vector(speed, normalize_angle(bases[b] + off))));
+            for (int b = 0; b < n_bases; ++b) {
+                double dir = normalize_angle(bases[b] + off);
+                for (double speed : DRIBBLE_SPEEDS) {
+                    Vector vel = polar2vector(speed, dir);
+                    if (plan_kicks(s, vel) != 1 || !budget()) continue;
+                    int len = roll(s.ball, vel, path, false);
+                    if (len < 3) continue;
+                    int mine = runner_reach_cycle(me, path + 1, std::min(len - 1, MAX_DRIBBLE_CYCLES), s.self.body_model.reach);
+                    // Still within reach after the kick, it is a hold, not a dribble.
+                    if (mine >= INTERCEPT_NEVER || mine == 0) continue;
+                    mine += 1;
+                    Vector at = path[mine];
+                    if (!inside(at, INSIDE_X, DRIBBLE_INSIDE_Y)) continue;
+                    int need = DRIBBLE_LEAD + own_third_lead(s.ball, at);
+                    int theirs = first_opponent(s, path, std::min(len, mine + need + LEAD_CAP), 0, 0);
+                    int lead = std::min(theirs - mine, LEAD_CAP);
+                    if (lead < need) continue;
+                    Action a = make_action(Action::Dribble, vel, at, 1, mine, lead);
+                    a.score = ball_value(at) + lead_weight * lead + room_weight * room_at(s, at) - DRIBBLE_COST -
+                              CYCLE_COST * mine;
+                    offer(a);
+                }
+            }
     }
 
     void holds()
@@ -451,24 +446,6 @@ struct Search {
         if (vec_length(path[1] - self_next) > s.self.body_model.reach - TURN_REACH_MARGIN || !budget()) return;
         int theirs = first_opponent(s, path, HOLD_CYCLES + 1, 0, 0);
         if (theirs <= HOLD_CYCLES) return;
-        // Only where it opens the way: from the body turned and the ball
-        // rolled on, a dribble ahead would be safe, the opponents where they
-        // are now (the dribble's lead leaves room for their cycle's run).
-        AttackState after = s;
-        after.self.pos = self_next;
-        after.self.vel = s.self.vel * s.self.body_model.decay;
-        after.self.body = 0;
-        after.ball = path[1];
-        after.ball_vel = s.ball_vel * sp->ball_decay;
-        after.max_change =
-            std::min(sp->maxpower * kick_rate(after.ball - after.self.pos, 0, sp->maxmoment), sp->ball_accel_max);
-        Search next{after, Action(), paths, {}};
-        bool opens = false;
-        for (double off : TURN_DRIBBLE_DIRS)
-            for (double speed : DRIBBLE_SPEEDS)
-                if (!opens && next.dribble(polar2vector(speed, off)).kind == Action::Dribble) opens = true;
-        paths = next.paths;
-        if (!opens) return;
         Action a = make_action(Action::Turn, s.ball_vel, path[1], 0, 1, std::min(theirs, LEAD_CAP));
         a.turn = 0;
         a.score = ball_value(s.ball) - HOLD_COST - s.hold_penalty + room_weight * room_at(s, path[1]) + TURN_GAIN;
