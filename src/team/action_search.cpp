@@ -58,13 +58,6 @@ constexpr int MAX_DRIBBLE_CYCLES = 12;
 constexpr double HOLD_SHARE = 0.6;
 constexpr int HOLD_DIRS = 8;
 constexpr int HOLD_CYCLES = 2;
-// A body more than this many degrees off the way forward dribbles only
-// after a long turn and chase: it turns with the ball first, where the ball
-// stays this far inside its reach the next cycle and nobody gets to it in
-// HOLD_CYCLES. It scores a little above a hold.
-constexpr double TURN_FROM = 45.0;
-constexpr double TURN_REACH_MARGIN = 0.15;
-constexpr double TURN_GAIN = 1.0;
 // Shots: points across the mouth, this far inside the posts; only from
 // this near; an opponent gets this much of the distance as slack for the
 // kick's noise.
@@ -435,23 +428,6 @@ struct Search {
         }
     }
 
-    void turn()
-    {
-        if (!s.self.body_known || std::fabs(normalize_angle(s.self.body)) <= TURN_FROM) return;
-        // The ball rolls on, the body drifts; both stay within reach.
-        Vector self_next = s.self.pos + s.self.vel;
-        path[0] = s.ball;
-        path[1] = s.ball + s.ball_vel;
-        path[2] = path[1] + s.ball_vel * sp->ball_decay;
-        if (vec_length(path[1] - self_next) > s.self.body_model.reach - TURN_REACH_MARGIN || !budget()) return;
-        int theirs = first_opponent(s, path, HOLD_CYCLES + 1, 0, 0);
-        if (theirs <= HOLD_CYCLES) return;
-        Action a = make_action(Action::Turn, s.ball_vel, path[1], 0, 1, std::min(theirs, LEAD_CAP));
-        a.turn = 0;
-        a.score = ball_value(s.ball) - HOLD_COST - s.hold_penalty + room_weight * room_at(s, path[1]) + TURN_GAIN;
-        offer(a);
-    }
-
     void shots()
     {
         if (vec_length(GOAL - s.ball) > SHOT_RANGE) return;
@@ -501,7 +477,6 @@ const char* action_name(Action::Kind kind)
     case Action::Through: return "through_pass";
     case Action::Dribble: return "dribble";
     case Action::Hold: return "hold";
-    case Action::Turn: return "turn_with_ball";
     case Action::Shot: return "shot";
     case Action::Clear: return "clear";
     default: return "none";
@@ -527,10 +502,7 @@ bool search_actions(const AttackState& s, Action& best)
         search.holds();
     } else {
         search.shots();
-        if (!s.single_kick) {
-            search.holds();
-            search.turn();
-        }
+        if (!s.single_kick) search.holds();
         search.passes();
         if (!s.single_kick) search.dribbles();
     }

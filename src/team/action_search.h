@@ -57,16 +57,13 @@ struct OpponentMemory {
 };
 
 struct Action {
-    // A Turn kicks nothing: the body turns to `turn` (absolute) while the
-    // ball rolls on within reach.
-    enum Kind { None, Pass, Through, Dribble, Hold, Turn, Shot, Clear } kind = None;
+    enum Kind { None, Pass, Through, Dribble, Hold, Shot, Clear } kind = None;
     Vector vel;          // the ball's velocity after the (last) kick
     Vector target;       // where the ball is to be had next: receiver, dribbler or goal
     int receiver = -1;   // team-mate slot of a pass
     int kicks = 1;       // 1, or 2 when the ball is first put in front of the body
     int cycle = 0;       // cycles until the receiver, the dribbler or the goal line has it
     int lead = 0;        // cycles before any opponent could (capped)
-    double turn = 0;     // a Turn's body direction
     double score = -1e9;
 };
 

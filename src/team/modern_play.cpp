@@ -215,11 +215,10 @@ bool MyAgent::modern_kick_play()
     state.press_shot = hold_streak >= patience;
     Action a;
     bool found = search_actions(state, a);
-    // A turn with the ball holds it too; the streak goes on through the
-    // first of a pressed shot's two kicks.
-    const bool holds = found && (a.kind == Action::Hold || a.kind == Action::Turn);
-    if (holds || (found && state.press_shot && a.kind == Action::Shot && a.kicks == 2)) last_hold = world.time;
-    if (holds && hold_streak >= patience) return kick_play();
+    // So does it through the first of a pressed shot's two kicks.
+    if (found && (a.kind == Action::Hold || (state.press_shot && a.kind == Action::Shot && a.kicks == 2)))
+        last_hold = world.time;
+    if (found && a.kind == Action::Hold && hold_streak >= patience) return kick_play();
     // A dribbler chases its own ball next cycle as a runner already on its
     // way: a team-mate about as fast does not take the chase over.
     if (found && a.kind == Action::Dribble) duty = Duty::Intercept;
@@ -232,10 +231,6 @@ bool MyAgent::modern_kick_play()
 
 bool MyAgent::play_action(const Action& a, const AttackState& state)
 {
-    if (a.kind == Action::Turn) {
-        effector.set(CMD_TURN, turn_dir(a.turn), 0);
-        return true;
-    }
     double speed = vec_length(a.vel);
     Vector toward = ball_pos + a.vel * 10;
     if (a.kicks == 1 && normal_kick(toward, speed, KickType::Normal)) return true;
