@@ -48,7 +48,9 @@ int mark_slot(const InterceptTable& t, const WorldModel& w)
     for (int i = 0; i < 11; ++i) {
         const Player& o = w.opponents[i];
         if (!o.known_pos() || o.is_goalie || o.pos.x > DANGER_X) continue;
-        if (i == t.fastest_opp || (t.owner == InterceptTable::THEM && i == t.owner_slot)) continue;
+        // The one with the ball is the presser's; the receiver of a pass
+        // on its way stays marked, the first of ours going for the ball.
+        if (t.owner == InterceptTable::THEM && i == t.owner_slot) continue;
         order[n++] = i;
     }
     // At most eleven: an insertion sort by distance to our goal.

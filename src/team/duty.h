@@ -16,9 +16,10 @@ enum class Duty { None, Intercept, Press, Cover };
 Duty choose_duty(const InterceptTable& t, const WorldModel& w, Duty prev);
 
 // The opponent the agent marks goal-side: the dangerous receivers (in our
-// third, but for the one with the ball or first to it) go in
-// order of danger each to the nearest free field player of ours, the first
-// to the ball left out. -1 when the agent marks nobody.
+// third, but for the one with the ball at its feet; the receiver of a pass
+// on its way included) go in order of danger each to the nearest free field
+// player of ours, the first to the ball left out. -1 when the agent marks
+// nobody.
 int mark_slot(const InterceptTable& t, const WorldModel& w);
 
 // The other team's offside line in the own frame: its second-last player's

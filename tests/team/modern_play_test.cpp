@@ -283,6 +283,15 @@ TEST_F(ModernPlay, ReceiversInOurThirdAreMarkedNearestFirst)
     a.world.teammates[1].unum = 6;
     a.update_var();
     EXPECT_EQ(mark_slot(a.intercept, a.world), 2);
+    // A pass on its way to that receiver: it stays marked, the first of
+    // ours to the ball going for the ball.
+    place_ball(Vector(-24, 8), Vector(-2.0, 1.0));
+    a.world.teammates[1].pos = Vector(-25.5, 9);
+    a.update_var();
+    ASSERT_EQ(a.intercept.fastest_opp, 2);
+    EXPECT_EQ(mark_slot(a.intercept, a.world), 2);
+    place_ball(Vector(-10, 0));
+    a.world.teammates[1].pos = Vector(-12, 2);
     // With the team-mate gone the agent takes the most dangerous one.
     a.world.teammates[0].lost();
     a.update_var();
