@@ -471,19 +471,9 @@ double MyAgent::keeper_catch_length(bool sure) const
     return std::fmax(0.0, sp->catchable_area_l * (2 - stretch) - err);
 }
 
-Vector MyAgent::shot_origin() const
-{
-    // A ball played across to an opponent who gets it before any of ours is
-    // shot from where he gets it: the keeper moves over while it rolls.
-    const InterceptTable& t = intercept;
-    if (t.owner == InterceptTable::NOBODY && t.opp_best < INTERCEPT_NEVER && t.opp_best < t.our_best())
-        return t.ball_at(t.opp_best);
-    return world.ball.pos;
-}
-
 bool MyAgent::keeper_place()
 {
-    const Vector b = shot_origin();
+    const Vector& b = world.ball.pos;
     Vector g = goalie_spot(b);
     double d = vec_length(g - my_pos);
     double off = normalize_angle(keeper_wait_dir(g, b, my_dir) - my_dir);
@@ -494,8 +484,7 @@ bool MyAgent::keeper_place()
     bool in_range = vec_length(b - OWN_GOAL) < KEEPER_SHOT_RANGE;
     bool near = d < KEEPER_NEAR_PLACE && vec_length(my_vel) < KEEPER_TURN_SPEED;
     // So does a keeper with the ball in range out of its view, at rest.
-    const Vector& ball = world.ball.pos;
-    bool out_of_view = std::fabs(normalize_angle(vec_dir(ball - my_pos) - my_dir)) > KEEPER_VIEW_REACH &&
+    bool out_of_view = std::fabs(normalize_angle(vec_dir(b - my_pos) - my_dir)) > KEEPER_VIEW_REACH &&
                        vec_length(my_vel) < KEEPER_TURN_SPEED;
     if (d < AT_PLACE * 0.5 || (in_range && (near || out_of_view) && std::fabs(off) > KEEPER_WAIT_TOLERANCE)) {
         effector.set(CMD_TURN, turn_dir0(off), 0);
@@ -508,7 +497,7 @@ bool MyAgent::keeper_place()
     int deadline = (int)std::ceil(d / (PLACE_SPEED_SHARE * sp->player_speed_max)) + 1;
     RunStep s = plan_any_way_run(my_pos, my_vel, my_dir, g, deadline, AT_PLACE * 0.25, power, world.effort,
                                  world.stamina);
-    if (in_range && s.turn && std::fabs(normalize_angle(vec_dir(ball - my_pos) - my_dir - s.dir)) > KEEPER_VIEW_REACH)
+    if (in_range && s.turn && std::fabs(normalize_angle(vec_dir(b - my_pos) - my_dir - s.dir)) > KEEPER_VIEW_REACH)
         s = plan_any_way_run(my_pos, my_vel, my_dir, g, KEEP_BODY_DEADLINE, AT_PLACE * 0.25, power, world.effort,
                              world.stamina);
     return take_run_step(s);

@@ -182,9 +182,6 @@ public:
     // The keeper to its place: a run in any direction off the body, and at
     // the place (or first, near a shot) the body turned to keeper_wait_dir.
     bool keeper_place();
-    // Where the next shot comes from: the ball, or the point where an
-    // opponent first gets a ball that rolls to him.
-    Vector shot_origin() const;
     // The keeper's catch in its area: where it surely holds the ball, or
     // where the ball would be out of its reach next cycle.
     bool keeper_catch();

@@ -372,37 +372,6 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     }
 }
 
-// The keeper takes its place for the shot to come: from the ball, or, for a
-// ball played across to a forward who gets it first, from where he does.
-TEST_F(ModernPlay, TheKeeperPlacesItselfForWhereTheShotComesFrom)
-{
-    struct Case {
-        const char* what;
-        Vector ball, ball_vel, mate;
-        bool from_ball;
-    } cases[] = {
-        {"a ball at a forward's feet", {-40, 15}, {0, 0}, {-20, 0}, true},
-        {"a ball played across to a forward", {-46, 14}, {0, -2.0}, {-20, 0}, false},
-        {"the same ball, a team-mate there first", {-46, 14}, {0, -2.0}, {-46.5, 11}, true},
-    };
-    for (const Case& c : cases) {
-        start_keeper(Vector(-50, 8));
-        place(a.world.opponents[0], Vector(-40, 15.5));
-        place(a.world.opponents[1], Vector(-44, 5));
-        place(a.world.teammates[0], c.mate);
-        a.world.teammates[0].unum = 4;
-        place_ball(c.ball, c.ball_vel);
-        decide();
-        Vector o = a.shot_origin();
-        if (c.from_ball) {
-            EXPECT_NEAR(vec_length(o - c.ball), 0, 1e-9) << c.what;
-        } else {
-            EXPECT_NEAR(o.x, -46, 0.1) << c.what;
-            EXPECT_LT(o.y, 8) << c.what;  // well across, near the forward at (-44, 5)
-        }
-    }
-}
-
 // Who played the ball last, as the keeper tells it: a team-mate it does not
 // see but hears with the ball at its feet has played it, and so has one it
 // sees alone at the ball; one an opponent contested has not, the opponent
