@@ -21,17 +21,29 @@ constexpr double OWN_REACH = 2.0;
 // opponent did (whoever else did too: where both sides kick at once the
 // referee counts no back pass), 1 when only team-mates did, 0 when nobody
 // known did. With `marked` only those the view marks as kicking count (the
-// server marks a player who kicked in the cycle before the view); without,
-// an opponent reaches as far as a tackle.
+// server marks a player who kicked in the cycle before the view). Without,
+// for a ball whose roll changed, a team-mate the view shows in its tackle's
+// hold within a tackle's reach comes first (a tackle is a kick for the
+// referee, and the carrier it took the ball from stands beside it), then an
+// opponent within a tackle's reach.
 int kicker_at(const WorldModel& w, const Vector& at, double err, bool marked)
 {
+    const double tackle_reach = std::max(sp->kickable_area, sp->tackle_dist);
     auto near = [&](const Player& p, double reach) {
-        return p.known_pos() && (!marked || (p.unseen_count == 0 && p.kicking)) &&
-               vec_length(p.pos - at) < reach + KICKER_SLACK + err + vec_length(p.pos_err);
+        return p.known_pos() && vec_length(p.pos - at) < reach + KICKER_SLACK + err + vec_length(p.pos_err);
     };
-    const double opp_reach = marked ? sp->kickable_area : std::max(sp->kickable_area, sp->tackle_dist);
+    auto kicked = [&](const Player& p) { return p.unseen_count == 0 && p.kicking && near(p, sp->kickable_area); };
+    if (marked) {
+        for (const Player& o : w.opponents)
+            if (kicked(o)) return -1;
+        for (const Player& m : w.teammates)
+            if (kicked(m)) return 1;
+        return 0;
+    }
+    for (const Player& m : w.teammates)
+        if (m.unseen_count == 0 && m.tackling && near(m, tackle_reach)) return 1;
     for (const Player& o : w.opponents)
-        if (near(o, opp_reach)) return -1;
+        if (near(o, tackle_reach)) return -1;
     for (const Player& m : w.teammates)
         if (near(m, sp->kickable_area)) return 1;
     return 0;
@@ -45,8 +57,8 @@ void LastTouch::update(const WorldModel& w, const InterceptTable& t)
     // opponent's kick came since; so has one seen alone at it. A ball an
     // opponent has in reach as well is theirs: they kick it.
     if (w.mate_touch_heard >= w.time - 2 && w.mate_touch_heard > their_kick) mate = true;
-    if (t.owner == InterceptTable::THEM) mate = false;
-    if (t.owner == InterceptTable::US && t.owner_slot >= 0) mate = t.opp_best > 0;
+    if (!own && t.owner == InterceptTable::THEM) mate = false;
+    if (!own && t.owner == InterceptTable::US && t.owner_slot >= 0) mate = t.opp_best > 0;
 
     // A kick, marked in the view or told by the ball's velocity, settles
     // it, even far from the keeper, where it sees too little of who is at
@@ -75,7 +87,10 @@ void LastTouch::update(const WorldModel& w, const InterceptTable& t)
         }
     }
     if (kicker < 0) their_kick = w.time - 1;
-    if (kicker != 0) mate = kicker > 0;
+    if (kicker != 0) {
+        mate = kicker > 0;
+        own = false;
+    }
 
     time = w.time;
     vel_known = w.ball.known_vel();

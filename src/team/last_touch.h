@@ -10,6 +10,10 @@ class WorldModel;
 // since is free to catch.
 struct LastTouch {
     bool mate = false;
+    // Set by the keeper's own kick: after it a catch is a back pass unless
+    // the kick before was theirs, which the keeper cannot tell from both
+    // sides kicking at once. It holds until another player's kick shows.
+    bool own = false;
     // The cycle of the last kick of theirs the agent told: news of a
     // team-mate at the ball from before it is out of date.
     int their_kick = -1000;
@@ -23,6 +27,12 @@ struct LastTouch {
 
     // Once a cycle, from what the agent sees and hears.
     void update(const WorldModel& w, const InterceptTable& t);
+    // The agent kicks the ball itself.
+    void own_kick()
+    {
+        mate = true;
+        own = true;
+    }
 };
 
 #endif

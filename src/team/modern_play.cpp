@@ -385,7 +385,10 @@ bool MyAgent::modern_goalie()
     if (restart_taker) return booked("goalie_place", keeper_place());
     if (!last_touch.mate && keeper_catch()) return booked("goalie_catch", true);
     if (is_kickable()) {
-        // A ball it may not catch: passed on where a pass is safe, else cleared.
+        // A ball it may not catch: passed on where a pass is safe, else
+        // cleared; after its own kick it catches no more until another
+        // player's kick shows.
+        last_touch.own_kick();
         if (booked("goalie_pass", one_kick_pass())) return true;
         if (booked("goalie_trap", keeper_trap())) return true;
         if (booked("goalie_clear", keeper_clear())) return true;

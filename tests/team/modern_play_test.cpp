@@ -421,15 +421,16 @@ TEST_F(ModernPlay, AKickTellsTheKeeperWhoPlayedTheBall)
         const char* what;
         bool heard;
         Vector mate, opp;
-        bool kicked, vel_seen, opp_marked, mate_last;
+        bool kicked, vel_seen, opp_marked, mate_tackles, mate_last;
     } cases[] = {
-        {"a team-mate heard at it, the ball rolling on", true, {-29.5, 4.4}, {-29.5, 5.6}, false, true, false, true},
-        {"then kicked with an opponent at it", true, {-29.5, 4.4}, {-29.5, 5.6}, true, true, false, false},
-        {"then kicked with an opponent within a tackle's reach", true, {-29.5, 4.4}, {-30, 6.8}, true, true, false, false},
-        {"then kicked with only the team-mate at it", true, {-29.5, 4.4}, {-26, 9}, true, true, false, true},
-        {"then kicked with nobody known at it", true, {-20, 0}, {-26, 9}, true, true, false, true},
-        {"nobody heard, a team-mate alone at the kick", false, {-29.5, 4.4}, {-26, 9}, true, true, false, true},
-        {"its velocity unseen, an opponent marked kicking", true, {-29.5, 4.4}, {-29.5, 5.6}, true, false, true, false},
+        {"a team-mate heard at it, the ball rolling on", true, {-29.5, 4.4}, {-29.5, 5.6}, false, true, false, false, true},
+        {"then kicked with an opponent at it", true, {-29.5, 4.4}, {-29.5, 5.6}, true, true, false, false, false},
+        {"then kicked with an opponent within a tackle's reach", true, {-29.5, 4.4}, {-30, 6.8}, true, true, false, false, false},
+        {"then kicked with only the team-mate at it", true, {-29.5, 4.4}, {-26, 9}, true, true, false, false, true},
+        {"then kicked with nobody known at it", true, {-20, 0}, {-26, 9}, true, true, false, false, true},
+        {"nobody heard, a team-mate alone at the kick", false, {-29.5, 4.4}, {-26, 9}, true, true, false, false, true},
+        {"its velocity unseen, an opponent marked kicking", true, {-29.5, 4.4}, {-29.5, 5.6}, true, false, true, false, false},
+        {"nobody heard, kicked by a team-mate's tackle beside the carrier", false, {-28.5, 4}, {-29.5, 5.6}, true, true, false, true, true},
     };
     for (const Case& c : cases) {
         start_keeper(Vector(-50, 0));
@@ -446,6 +447,7 @@ TEST_F(ModernPlay, AKickTellsTheKeeperWhoPlayedTheBall)
         a.world.time += 1;
         a.world.opponents[0].pos = c.opp;
         a.world.opponents[0].kicking = c.opp_marked;
+        a.world.teammates[0].tackling = c.mate_tackles;
         if (c.kicked) place_ball(at + Vector(-3, 0), Vector(-2.82, 0));
         else place_ball(at, Vector(-0.47, 0));
         if (!c.vel_seen) a.world.ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
@@ -458,6 +460,23 @@ TEST_F(ModernPlay, AKickTellsTheKeeperWhoPlayedTheBall)
         a.last_touch.update(a.world, a.intercept);
         EXPECT_EQ(a.last_touch.mate, c.mate_last) << c.what << ", a cycle on";
     }
+    // The keeper's own kick of a ball an opponent played: no catch after it
+    // (the referee calls a back pass unless the kick before was theirs, and
+    // both sides kicking at once looks the same), even with an opponent at
+    // the ball, until a kick of another player shows.
+    start_keeper(Vector(-50, 0));
+    a.last_touch.own_kick();
+    place(a.world.opponents[0], Vector(-47.8, 0.9));
+    place_ball(Vector(-48.4, 0.5));
+    a.world.time += 1;
+    a.update_var();
+    a.last_touch.update(a.world, a.intercept);
+    ASSERT_EQ(a.intercept.owner, InterceptTable::THEM);
+    EXPECT_TRUE(a.last_touch.mate);
+    a.world.time += 1;
+    a.world.opponents[0].kicking = true;
+    a.last_touch.update(a.world, a.intercept);
+    EXPECT_FALSE(a.last_touch.mate);
 }
 
 // The keeper's own free kick went out slowly: the ball, still within its
