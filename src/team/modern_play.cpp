@@ -148,7 +148,8 @@ void MyAgent::update_modern()
 {
     duty = choose_duty(intercept, world, duty);
     if (duty != Duty::Intercept) blocking = false;
-    last_touch.update(world, intercept);
+    // Only the keeper's catch asks who played the ball last.
+    if (goalie) last_touch.update(world, intercept);
     // The taker of an own restart may not play the ball again yet.
     if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
     their_line = their_offside_line(world);
