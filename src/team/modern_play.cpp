@@ -427,15 +427,17 @@ bool MyAgent::keeper_clear()
 
 bool MyAgent::keeper_catch()
 {
-    const Vector& p = world.self.pos;
-    if (!(p.x < -36.0 && std::fabs(p.y) < 20.16)) return false;
+    // The referee takes a catch only of a ball in our penalty area, where
+    // it lies, not where the keeper stands: surely in it, by its error.
+    double err = std::fmin(CATCH_ERR_MAX, vec_length(world.ball.pos_err));
+    const Vector& b = world.ball.pos;
+    if (!(b.x < -36.0 - err && b.x > -52.5 && std::fabs(b.y) < 20.16 - err)) return false;
     // A catch that surely holds the ball: every attempt bars the next for
     // catch_ban_cycle cycles, and one aimed beyond the catch angles misses.
     // Short of it the keeper runs on, turning to the ball; but where the
     // ball will be out of its reach next cycle, or in the goal, a catch at
     // the whole stretched length is its last chance.
     double dir = 0;
-    double err = std::fmin(CATCH_ERR_MAX, vec_length(world.ball.pos_err));
     if (sure_catch_dir(keeper_catch_rel(), keeper_catch_length(true), std::fmax(0.0, sp->catchable_area_w - 2 * err),
                        dir)) {
         effector.set(CMD_CATCH, dir, 0);

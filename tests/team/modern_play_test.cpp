@@ -320,6 +320,26 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
         ASSERT_NE(a.booked_by, nullptr) << c.what;
         EXPECT_STREQ(a.booked_by, c.booked) << c.what;
     }
+    // The referee takes a catch only of a ball in the penalty area, where
+    // the keeper's own place does not count.
+    struct Edge {
+        const char* what;
+        Vector keeper, ball;
+        bool catches;
+    } edges[] = {
+        {"the keeper in its area, the ball beyond its edge", {-36.6, 10}, {-35.8, 10}, false},
+        {"the keeper beyond its edge, the ball in the area", {-35.6, 10}, {-36.6, 10.5}, true},
+        {"the ball beside the area", {-40, 19.6}, {-39.6, 20.4}, false},
+    };
+    for (const Edge& c : edges) {
+        start_keeper(c.keeper);
+        a.world.self.angle_body = c.ball.x > c.keeper.x ? 0 : 180;
+        place_ball(c.ball);
+        place(a.world.opponents[0], Vector(-30, 0));
+        decide();
+        ASSERT_NE(a.booked_by, nullptr) << c.what;
+        EXPECT_EQ(std::string(a.booked_by) == "goalie_catch", c.catches) << c.what << ": " << a.booked_by;
+    }
     // A shot at the near post the keeper, caught at the far one, reaches
     // nowhere: it still gets across to the shot's way.
     start_keeper(Vector(-50, 5));
