@@ -331,8 +331,10 @@ struct Search {
         int kicks = plan_kicks(s, vel);
         if (kicks == 0 || !budget()) return;
         int len = roll(s.ball, vel, path, false);
-        // The ball must leave the kicker, or it is only played again.
+        // The ball must leave the kicker, or it is only played again; nor
+        // may it roll on across our goal mouth, where a miss turns it in.
         if (len < 2 || vec_length(path[1] - (s.self.pos + s.self.vel)) < s.self.body_model.reach) return;
+        if (near_own_goal(path, len, vel)) return;
         int reach = mate_reach(s, slot, path, len);
         if (reach >= INTERCEPT_NEVER) return;
         Vector at = path[reach];
@@ -388,7 +390,7 @@ struct Search {
                     Vector vel = polar2vector(speed, dir);
                     if (plan_kicks(s, vel) != 1 || !budget()) continue;
                     int len = roll(s.ball, vel, path, false);
-                    if (len < 3) continue;
+                    if (len < 3 || near_own_goal(path, len, vel)) continue;
                     int mine = runner_reach_cycle(me, path + 1, std::min(len - 1, MAX_DRIBBLE_CYCLES), s.self.body_model.reach);
                     // Still within reach after the kick, it is a hold, not a dribble.
                     if (mine >= INTERCEPT_NEVER || mine == 0) continue;

@@ -447,10 +447,22 @@ TEST_F(ActionSearch, ABallBehindTheBodyIsClearedByTwoKicks)
 }
 
 
-// A keeper's ball at its goal line, opponents in front: no clear runs along
-// the line across the mouth, where the kick's noise would turn it in.
-TEST_F(ActionSearch, NoClearAcrossOurGoalMouth)
+// Nothing played near our goal rolls on across the goal mouth, where a
+// kick's noise or a miss turns it in: neither a keeper's clear from its goal
+// line, opponents in front, nor a defender's dribble or pass.
+TEST_F(ActionSearch, NothingRollsAcrossOurGoalMouth)
 {
+    auto expect_clear_of_mouth = [](const AttackState& s, const Action& best, const char* what, double y) {
+        Vector p = s.ball, v = best.vel;
+        for (int t = 0; t < 50 && p.x > -52.5 && std::fabs(p.y) < 34; ++t) {
+            p = p + v;
+            v = v * sp->ball_decay;
+            bool in_front = p.x < -51.5 && std::fabs(p.y) < sp->goal_width * 0.5 + 1;
+            EXPECT_FALSE(in_front) << what << " from y " << y << ": the " << action_name(best.kind) << " at "
+                                   << vec_dir(best.vel) << " passes " << p.x << "," << p.y;
+            if (in_front) break;
+        }
+    };
     const Vector opps[] = {{-44, -8}, {-44, -3}, {-44, 2}, {-44, 7}, {-49, 9}, {-40, -14}, {}};
     for (double y : {3.0, 0.0, -3.0}) {
         set({-51.6, y}, -90, nullptr, opps);
@@ -458,14 +470,17 @@ TEST_F(ActionSearch, NoClearAcrossOurGoalMouth)
         make_attack_state(a.world, 0, s);
         Action best;
         ASSERT_TRUE(clear_ball(s, best)) << y;
-        Vector p = s.ball, v = best.vel;
-        for (int t = 0; t < 50 && p.x > -52.5 && std::fabs(p.y) < 34; ++t) {
-            p = p + v;
-            v = v * sp->ball_decay;
-            EXPECT_FALSE(p.x < -51.5 && std::fabs(p.y) < sp->goal_width * 0.5 + 1)
-                << "from y " << y << ": the clear at " << vec_dir(best.vel) << " passes " << p.x << "," << p.y;
-            if (p.x < -51.5 && std::fabs(p.y) < sp->goal_width * 0.5 + 1) break;
-        }
+        expect_clear_of_mouth(s, best, "clear", y);
+    }
+    // A defender facing our goal in the penalty area, pressed from the
+    // field: no dribble or pass back past the keeper's place.
+    const Vector press[] = {{-41.5, 3}, {-42, -0.5}, {-42, 6.5}, {-44, -3.5}, {-44, 9.5}, {}};
+    for (double y : {3.0, 0.0}) {
+        set({-45, y}, 180, nullptr, press);
+        AttackState s;
+        make_attack_state(a.world, 0, s);
+        Action best;
+        if (search_actions(s, best)) expect_clear_of_mouth(s, best, "search", y);
     }
 }
 
