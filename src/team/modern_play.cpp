@@ -116,6 +116,13 @@ Vector unit(const Vector& v)
     return l > 0 ? v / l : Vector(1, 0);
 }
 
+// Whether p lies in our penalty area widened by margin (narrowed where it
+// is negative), as far as the field's side of it goes.
+bool in_our_area(const Vector& p, double margin)
+{
+    return p.x < -36.0 + margin && std::fabs(p.y) < 20.16 + margin;
+}
+
 }  // namespace
 
 double MyAgent::afford(double power, bool urgent)
@@ -431,7 +438,7 @@ bool MyAgent::keeper_catch()
     // it lies, not where the keeper stands: surely in it, by its error.
     double err = std::fmin(CATCH_ERR_MAX, vec_length(world.ball.pos_err));
     const Vector& b = world.ball.pos;
-    if (!(b.x < -36.0 - err && b.x > -52.5 && std::fabs(b.y) < 20.16 - err)) return false;
+    if (!in_our_area(b, -err) || b.x <= -52.5) return false;
     // A catch that surely holds the ball: every attempt bars the next for
     // catch_ban_cycle cycles, and one aimed beyond the catch angles misses.
     // Short of it the keeper runs on, turning to the ball; but where the
@@ -513,12 +520,11 @@ bool MyAgent::keeper_come_out()
 {
     if (intercept.self_cycle >= INTERCEPT_NEVER || intercept.owner == InterceptTable::US) return false;
     Vector p = intercept.self_point();
-    bool in_area = p.x < -36 && std::fabs(p.y) < 20.16;
+    bool in_area = in_our_area(p, 0);
     // A ball the keeper gets first, in its area or just outside; in its
     // area also one it gets to about as soon as a dribbler: its catch
     // reaches further than their kick, and takes the ball off their feet.
-    bool first = intercept.self_cycle + KEEPER_LEAD <= intercept.opp_best &&
-                 p.x < -36 + KEEPER_BEYOND_AREA && std::fabs(p.y) < 20.16 + KEEPER_BEYOND_AREA;
+    bool first = intercept.self_cycle + KEEPER_LEAD <= intercept.opp_best && in_our_area(p, KEEPER_BEYOND_AREA);
     bool contest = in_area && intercept.self_cycle <= intercept.opp_best + KEEPER_CONTEST;
     if (!first && !contest) return false;
     return run_any_way(p, afford(sp->maxpower, true), intercept.self_cycle);
