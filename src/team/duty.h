@@ -7,23 +7,13 @@ class WorldModel;
 
 // The agent's part without the ball in the modern play, read off the
 // interception table once a cycle: the first of ours to the ball intercepts
-// it; the second covers. A ball at an opponent's feet, or one its dribbler
-// has again first, is pressed by the first of ours to get between it and
-// our goal: one running behind a dribbler never catches up with it.
+// it, or presses the opponent who has it; the second covers.
 enum class Duty { None, Intercept, Press, Cover };
 
 // prev is last cycle's duty: a runner keeps its duty until a team-mate gets
 // there clearly sooner, so that two players about as fast do not swap to
 // and fro. The lower uniform number goes on a tie.
 Duty choose_duty(const InterceptTable& t, const WorldModel& w, Duty prev);
-
-// A carrier's way: where the ball goes, or for a ball at rest our goal.
-Vector carrier_way(const Vector& ball, const Vector& ball_vel);
-
-// The first point of the way (a unit vector) from the ball that a player
-// at from gets to before a dribble does, and the cycles it needs; where it
-// gets to none, false, with the guard point a metre goal-side of the ball.
-bool carrier_way_point(const Vector& from, const Vector& ball, const Vector& way, Vector& point, double& cycles);
 
 // The opponent the agent marks goal-side: the dangerous receivers (in our
 // third, but for the one with the ball at its feet; the receiver of a pass

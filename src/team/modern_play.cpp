@@ -17,6 +17,8 @@ const Vector OWN_GOAL(-52.5, 0);
 
 // Within this distance of its place a player only watches the ball.
 constexpr double AT_PLACE = 1.0;
+// The presser's guard point lies this far from the ball towards our goal.
+constexpr double GUARD_DIST = 1.0;
 // Goal-side by this much and this close, a presser goes for the ball itself.
 constexpr double GOAL_SIDE_MARGIN = 0.5;
 constexpr double PRESS_CLOSE = 4.0;
@@ -27,6 +29,11 @@ constexpr double CONTEST_FACING = 20.0;
 constexpr double CONTEST_STOP = 0.7;
 // Short of this x a player with the ball passes safely where it can.
 constexpr double SAFE_PASS_BEFORE_X = 25.0;
+// How fast a carrier dribbles, metres a cycle; a ball slower than
+// DRIBBLE_SEEN shows no way; the presser looks this far along it.
+constexpr double DRIBBLE_SPEED = 0.85;
+constexpr double DRIBBLE_SEEN = 0.2;
+constexpr double MAX_PRESS_AHEAD = 25.0;
 // The coverer stays this far behind the interception point.
 constexpr double COVER_BEHIND = 6.0;
 // The receivers whose pass the coverer cuts: this near the ball, and no
@@ -261,11 +268,16 @@ Vector MyAgent::press_point()
     if (goal_side && vec_length(b - my_pos) < PRESS_CLOSE) return b + ball_vel;
     // Otherwise onto the carrier's way, at the first point the presser
     // reaches before the dribble does: from there the carrier can neither
-    // go on nor turn towards our goal.
-    Vector p;
-    double cycles;
-    carrier_way_point(my_pos, b, carrier_way(b, ball_vel), p, cycles);
-    return p;
+    // go on nor turn towards our goal. The way is where the ball is going,
+    // or, for a ball at rest, our goal.
+    Vector u = vec_length(ball_vel) > DRIBBLE_SEEN ? unit(ball_vel) : unit(OWN_GOAL - b);
+    for (double k = GUARD_DIST; k < MAX_PRESS_AHEAD; k += 1.0) {
+        Vector p = b + u * k;
+        if (!in_field(p, 0)) break;
+        double mine = vec_length(p - my_pos) / sp->player_speed_max + 1;
+        if (mine <= k / DRIBBLE_SPEED) return p;
+    }
+    return b + unit(OWN_GOAL - b) * GUARD_DIST;
 }
 
 bool MyAgent::press_play()

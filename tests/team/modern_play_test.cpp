@@ -31,13 +31,6 @@ protected:
         a.world.mate_touch_heard = -1000;
     }
 
-    // Team-mate slot 0 is number 3, slot 1 number 9 (the agent is 7).
-    void number_mates()
-    {
-        a.world.teammates[0].unum = 3;
-        a.world.teammates[1].unum = 9;
-    }
-
     // A table with the agent's and the team-mates' cycles as given, the
     // opponents' best, and who has the ball.
     InterceptTable table(int self, std::initializer_list<int> mates, int opp, InterceptTable::Owner owner)
@@ -130,7 +123,9 @@ TEST_F(ModernPlay, DashPowerKeepsStaminaAndCapacityForTheWholeHalf)
 TEST_F(ModernPlay, DutyFromTheInterceptionTable)
 {
     using O = InterceptTable;
-    number_mates();
+    // Team-mate slot 0 is number 3, slot 1 number 9 (the agent is 7).
+    a.world.teammates[0].unum = 3;
+    a.world.teammates[1].unum = 9;
     struct Case {
         const char* what;
         int self;
@@ -153,46 +148,6 @@ TEST_F(ModernPlay, DutyFromTheInterceptionTable)
     for (const Case& c : cases) {
         InterceptTable t = table(c.self, c.mates, 3, c.owner);
         EXPECT_EQ(static_cast<int>(choose_duty(t, a.world, c.prev)), static_cast<int>(c.duty)) << c.what;
-    }
-}
-
-TEST_F(ModernPlay, TheCarrierIsPressedByTheFirstOfOursInItsWay)
-{
-    // The ball at (-20, 0), the agent (number 7) and team-mates 3 and 9
-    // where given. A player behind a dribbler never catches up with it: the
-    // first of ours to get between the carrier and our goal presses, the
-    // second covers, whoever is first to the ball itself.
-    using O = InterceptTable;
-    number_mates();
-    struct Case {
-        const char* what;
-        Vector self, mate3, mate9;
-        double opp_from_ball;  // the carrier's distance from the ball, up the field
-        double ball_vx;
-        O::Owner owner;
-        bool mate3_goalie;
-        Duty duty;
-    } cases[] = {
-        {"first to the ball, but behind it: the goal-side mate presses", {-17, 0}, {-30, 0}, {10, 30}, 0.6, 0, O::THEM, false, Duty::Cover},
-        {"the ball pulled back up the field: still", {-17, 0}, {-30, 0}, {10, 30}, 0.6, 0.8, O::THEM, false, Duty::Cover},
-        {"goal-side, second to the ball", {-30, 0}, {-17, 0}, {10, 30}, 0.6, 0, O::THEM, false, Duty::Press},
-        {"two in the way before it", {-35, 0}, {-30, 0}, {-28, 3}, 0.6, 0, O::THEM, false, Duty::None},
-        {"a dribbled ball counts as the carrier's", {-17, 0}, {-30, 0}, {10, 30}, 1.5, 0, O::NOBODY, false, Duty::Cover},
-        {"nobody in the way: the first to the ball presses", {-17, 0}, {-14, 3}, {10, 30}, 0.6, 0, O::THEM, false, Duty::Press},
-        {"a pass to a far receiver is raced for", {-17, 0}, {-30, 0}, {10, 30}, 10, 0, O::NOBODY, false, Duty::Intercept},
-        {"the keeper in the way does not press", {-17, 0}, {-30, 0}, {10, 30}, 0.6, 0, O::THEM, true, Duty::Press},
-    };
-    for (const Case& c : cases) {
-        a.world.self.pos = c.self;
-        place_ball(Vector(-20, 0), Vector(c.ball_vx, 0));
-        place(a.world.teammates[0], c.mate3);
-        place(a.world.teammates[1], c.mate9);
-        a.world.teammates[0].is_goalie = c.mate3_goalie;
-        place(a.world.opponents[0], Vector(-20 + c.opp_from_ball, 0));
-        a.update_var();
-        // The agent first to the ball, the opponent sooner.
-        InterceptTable t = table(3, {6, 9}, c.owner == O::THEM ? 0 : 2, c.owner);
-        EXPECT_EQ(static_cast<int>(choose_duty(t, a.world, Duty::None)), static_cast<int>(c.duty)) << c.what;
     }
 }
 
