@@ -397,8 +397,10 @@ bool MyAgent::modern_goalie()
         // cleared; after its own kick it catches no more until another
         // player's kick shows.
         last_touch.own_kick();
+        bool own_ball = keeper_kick_time == world.time - 1;
+        keeper_kick_time = world.time;
         if (booked("goalie_pass", one_kick_pass())) return true;
-        if (booked("goalie_trap", keeper_trap())) return true;
+        if (!own_ball && booked("goalie_trap", keeper_trap())) return true;
         if (booked("goalie_clear", keeper_clear())) return true;
         return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
     }
@@ -415,7 +417,9 @@ bool MyAgent::keeper_trap()
     // A ball coming in takes much of a clear's speed away: where no
     // opponent gets to it meanwhile, it is first stopped at the feet, and
     // passed or cleared at full speed next cycle. A ball already still is
-    // cleared while the opponents are as far as they are.
+    // cleared while the opponents are as far as they are. A ball the keeper
+    // set moving itself, the first of a clear's two kicks or a stop, is
+    // never stopped again: stopping it undid the clear, cycle after cycle.
     if (vec_length(ball_vel) < KEEPER_TRAP_SPEED) return false;
     AttackState state;
     make_attack_state(world, their_line, state, &opponent_memory);
@@ -455,10 +459,12 @@ bool MyAgent::keeper_catch()
     double one_dash = sp->maxpower * sp->dash_power_rate * world.effort;
     // A ball whose velocity is unknown, mostly one kicked a moment ago, may
     // be gone next cycle; so is one that will be behind the body's line,
-    // beyond the catch angles, a turn taking the cycle.
+    // beyond the catch angles, a turn taking the cycle, and one at an
+    // opponent's feet, who may shoot it next.
     Vector rel_next = (ball_next - self_next).rotate(Vector(0, 0), -world.self.angle_body);
     bool last = !world.ball.known_vel() || ball_next.x < -52.5 ||
-                vec_length(ball_next - self_next) > reach + one_dash || rel_next.x < 0;
+                vec_length(ball_next - self_next) > reach + one_dash || rel_next.x < 0 ||
+                intercept.owner == InterceptTable::THEM;
     if (last && sure_catch_dir(keeper_catch_rel(), keeper_catch_length(false), sp->catchable_area_w, dir)) {
         effector.set(CMD_CATCH, dir, 0);
         return true;

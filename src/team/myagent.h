@@ -157,6 +157,9 @@ public:
     // a row before it it held the ball.
     int last_hold = -10;
     int hold_streak = 0;
+    // The cycle of the keeper's last kick in play: the ball it sets moving
+    // is its own, not one coming in.
+    int keeper_kick_time = -10;
     // Where the agent last saw each opponent, for the action search.
     OpponentMemory opponent_memory;
     // Set while the team has the ball, or gets to it clearly first.

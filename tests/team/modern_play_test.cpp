@@ -369,20 +369,23 @@ TEST_F(ModernPlay, GoalkeeperCatchesComesOutOrKeepsItsPlace)
     EXPECT_STREQ(a.booked_by, "goalie_to_kick");
     // Beyond the sure catch of an uncertain ball: caught at the catch's full
     // length only where the ball may be gone next cycle, as one whose
-    // velocity is unknown may, or one that will be behind the keeper's body.
+    // velocity is unknown may, one that will be behind the keeper's body,
+    // or one at an opponent's feet, who may shoot it next.
     struct Late {
         const char* what;
         Vector vel;
         bool known;
+        Vector opp;
         const char* booked;
     } late[] = {
-        {"a slow ball", Vector(0, 0), true, "goalie_come_out"},
-        {"its velocity unknown", Vector(0, 0), false, "goalie_catch"},
-        {"passing the keeper's side next cycle", Vector(-1.7, -0.3), true, "goalie_catch"},
+        {"a slow ball", Vector(0, 0), true, Vector(-40, 5), "goalie_come_out"},
+        {"its velocity unknown", Vector(0, 0), false, Vector(-40, 5), "goalie_catch"},
+        {"passing the keeper's side next cycle", Vector(-1.7, -0.3), true, Vector(-40, 5), "goalie_catch"},
+        {"a slow ball at an opponent's feet", Vector(0, 0), true, Vector(-48.1, 0.5), "goalie_catch"},
     };
     for (const Late& c : late) {
         start_keeper(Vector(-50, 0));
-        place(a.world.opponents[0], Vector(-40, 5));
+        place(a.world.opponents[0], c.opp);
         place_ball(Vector(-48.85, 0), c.vel);
         a.world.ball.pos_err = Vector(0.3, 0.3);
         if (!c.known) a.world.ball.vel = Vector(UNKNOWN_POS, UNKNOWN_POS);
@@ -690,7 +693,7 @@ namespace {
 
 // A back pass coming in fast at the keeper, an opponent on the way up the
 // field: one kick would clear it at little speed, so the keeper stops it
-// first; a ball already still is cleared.
+// first; a ball already still is cleared, and so is one it stopped.
 TEST_F(ModernPlay, TheKeeperStopsABackPassBeforeItClears)
 {
     auto setup = [&](const Vector& vel) {
@@ -713,6 +716,36 @@ TEST_F(ModernPlay, TheKeeperStopsABackPassBeforeItClears)
     setup(Vector(0, 0));
     ASSERT_EQ(decide(), CMD_KICK);
     EXPECT_STREQ(a.booked_by, "goalie_clear");
+
+    // A back pass at the keeper among forwards, as a match had it: stepped
+    // by its own kicks, the ball is stopped once and gone within three
+    // kicks. A ball the keeper set moving itself, a stop or the first of a
+    // clear's two kicks, is not stopped again, which undid the clear.
+    start_keeper(Vector(-45.8, 4.5));
+    a.world.self.angle_body = 36;
+    for (Player& t : a.world.teammates) t.lost();
+    for (Player& o : a.world.opponents) o.lost();
+    a.last_touch.mate = true;
+    const Vector theirs[] = {{-22.1, 6.1}, {-31.5, 12.5}, {-36.2, -2.1}, {-42.1, 17.2}, {-41.0, -6.3}, {-40.7, 8.2}};
+    const Vector ours[] = {{-43.8, -6.8}, {-41.5, 7.9}, {-41.8, 11.8}, {-39.8, 18.9}, {-40.1, -11.6}, {-38.4, 1.5}};
+    for (int i = 0; i < 6; ++i) {
+        place(a.world.opponents[i], theirs[i]);
+        place(a.world.teammates[i], ours[i]);
+        a.world.teammates[i].unum = i + 2;
+    }
+    place_ball(Vector(-45.3, 4.66), Vector(-0.43, -0.68));
+    int kicks = 0;
+    while (vec_length(a.world.ball.pos - a.world.self.pos) < sp->kickable_area && kicks < 6) {
+        ASSERT_EQ(decide(), CMD_KICK) << "kick " << kicks;
+        if (kicks > 0) {
+            EXPECT_STRNE(a.booked_by, "goalie_trap") << "kick " << kicks;
+        }
+        Ball b = a.world.test_kick(a.effector.first_arg, a.effector.second_arg);
+        ++kicks;
+        ++a.world.time;
+        place_ball(b.pos, b.vel);
+    }
+    EXPECT_LE(kicks, 3);
 }
 
 }  // namespace
