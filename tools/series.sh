@@ -2,19 +2,22 @@
 # A series of matches of our team against another team, to tell whether a
 # change made the team better:
 #   tools/series.sh -n MATCHES -a OTHER_START [-H SECONDS_PER_HALF] [-o DIR]
-#                   [-t OUR_NAME] [-- SERVER_OPTION ...]
+#                   [-t OUR_NAME] [-S SEED] [-- SERVER_OPTION ...]
 # Plays MATCHES matches through demo.sh against the team that OTHER_START
 # starts (as demo.sh -a takes it), our team on the left in the odd matches
 # and on the right in the even ones, one after another. Each match keeps its
 # logs in DIR/match-N (DIR: a fresh temporary folder by default). Prints
 # each result as it comes, then the statistics summed over the series with
 # our wins, draws, losses and goal difference (tools/matchstats.py).
+# With -S, match N draws the player types from seed SEED + N: two series
+# with the same SEED meet the same bodies, match for match, which takes
+# much of the chance out of comparing two builds.
 # Interrupting the script stops the match under way and everything it
 # started.
 set -u
 
 usage() {
-    echo "usage: $0 -n MATCHES -a OTHER_START [-H SECONDS_PER_HALF] [-o DIR] [-t OUR_NAME] [-- SERVER_OPTION ...]" >&2
+    echo "usage: $0 -n MATCHES -a OTHER_START [-H SECONDS_PER_HALF] [-o DIR] [-t OUR_NAME] [-S SEED] [-- SERVER_OPTION ...]" >&2
     exit 2
 }
 
@@ -23,18 +26,21 @@ other=""
 half=300
 out=""
 name=brisel
-while getopts "n:a:H:o:t:" opt; do
+seed=""
+while getopts "n:a:H:o:t:S:" opt; do
     case $opt in
         n) matches=$OPTARG ;;
         a) other=$OPTARG ;;
         H) half=$OPTARG ;;
         o) out=$OPTARG ;;
         t) name=$OPTARG ;;
+        S) seed=$OPTARG ;;
         *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
 case $matches in '' | *[!0-9]* | 0) echo "series.sh: -n takes the number of matches (1 or more)" >&2; exit 2 ;; esac
+case $seed in *[!0-9]*) echo "series.sh: -S takes a seed (0 or more)" >&2; exit 2 ;; esac
 [ -n "$other" ] || { echo "series.sh: -a names the other team's start script" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "series.sh: python3 is needed for the statistics" >&2; exit 1; }
 
@@ -85,7 +91,10 @@ for i in $(seq 1 "$matches"); do
     else
         sides=(-s r -r "$name")
     fi
-    "$root/demo.sh" -a "$other" "${sides[@]}" -H "$half" -o "$dir" -- "$@" >"$out/match-$i.out" 2>"$out/match-$i.err" &
+    types=()
+    [ -n "$seed" ] && types=("player::random_seed=$((seed + i))")
+    "$root/demo.sh" -a "$other" "${sides[@]}" -H "$half" -o "$dir" -- ${types[@]+"${types[@]}"} "$@" \
+        >"$out/match-$i.out" 2>"$out/match-$i.err" &
     demo_pid=$!
     wait "$demo_pid"
     status=$?

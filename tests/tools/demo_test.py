@@ -207,6 +207,34 @@ class TeamScripts(unittest.TestCase):
         self.assertEqual((int(m.group(4)), int(m.group(5)), int(m.group(6))), (ours, theirs, ours - theirs))
         self.assertEqual(sum(int(m.group(i)) for i in (1, 2, 3)), 2)
 
+    def test_series_with_a_seed_meets_the_same_player_types_match_for_match(self):
+        def types(match_dir):
+            rcg = [f for f in os.listdir(match_dir) if f.endswith(".rcg")]
+            self.assertEqual(len(rcg), 1)
+            with open(os.path.join(match_dir, rcg[0])) as f:
+                return [line for line in f if line.startswith("(player_type ")]
+
+        runs = []
+        for seed, n in (("40", "2"), ("41", "1")):
+            out_dir = os.path.join(self.dir, "series-" + seed)
+            proc = self.start([os.path.join(REPO, "tools/series.sh"), "-n", n, "-a", self.rivals, "-H", "3",
+                               "-S", seed, "-o", out_dir])
+            _, err = self.finish(proc, 300)
+            self.assertEqual(proc.returncode, 0, err)
+            runs.append(out_dir)
+        # Match 2 of seed 40 and match 1 of seed 41 both draw from 42; match 1
+        # of seed 40 draws from 41.
+        second = types(os.path.join(runs[0], "match-2"))
+        self.assertEqual(len(second), 18)
+        self.assertEqual(types(os.path.join(runs[1], "match-1")), second)
+        self.assertNotEqual(types(os.path.join(runs[0], "match-1")), second)
+
+    def test_series_refuses_a_bad_seed(self):
+        proc = self.start([os.path.join(REPO, "tools/series.sh"), "-n", "1", "-a", self.rivals, "-S", "x"])
+        _, err = self.finish(proc, 30)
+        self.assertEqual(proc.returncode, 2)
+        self.assertIn("-S takes a seed", err)
+
     def test_series_refuses_a_folder_holding_matches(self):
         # Their game logs would be summed with the new ones.
         out_dir = os.path.join(self.dir, "series")
