@@ -92,7 +92,7 @@ for i in $(seq 1 "$matches"); do
         sides=(-s r -r "$name")
     fi
     types=()
-    [ -n "$seed" ] && types=("player::random_seed=$((seed + i))")
+    [ -n "$seed" ] && types=("player::random_seed=$((10#$seed + i))")
     "$root/demo.sh" -a "$other" "${sides[@]}" -H "$half" -o "$dir" -- ${types[@]+"${types[@]}"} "$@" \
         >"$out/match-$i.out" 2>"$out/match-$i.err" &
     demo_pid=$!

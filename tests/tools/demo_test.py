@@ -131,6 +131,12 @@ class TeamScripts(unittest.TestCase):
             proc.communicate()
             self.fail("did not end within %d s" % seconds)
 
+    def game_log(self, folder):
+        """The one game log a match left in folder."""
+        rcg = [f for f in os.listdir(folder) if f.endswith(".rcg")]
+        self.assertEqual(len(rcg), 1)
+        return os.path.join(folder, rcg[0])
+
     def table(self, lines):
         """The statistics rows: {figure: (first column, second column)}."""
         return {m.group(1): (m.group(2), m.group(3)) for m in map(ROW.match, lines) if m}
@@ -173,9 +179,7 @@ class TeamScripts(unittest.TestCase):
         self.assertEqual(rows["goals"], (m.group(2), m.group(1)))
         for figure in ("possession", "territory"):
             self.assertTrue(all(v.endswith("%") for v in rows[figure]), out)
-        rcg = [f for f in os.listdir(logs) if f.endswith(".rcg")]
-        self.assertEqual(len(rcg), 1)
-        with open(os.path.join(logs, rcg[0])) as f:
+        with open(self.game_log(logs)) as f:
             self.assertIn("(team 1 rivals brisel ", f.read())
 
     def test_demo_interrupted_stops_a_team_that_ignores_term(self):
@@ -209,21 +213,19 @@ class TeamScripts(unittest.TestCase):
 
     def test_series_with_a_seed_meets_the_same_player_types_match_for_match(self):
         def types(match_dir):
-            rcg = [f for f in os.listdir(match_dir) if f.endswith(".rcg")]
-            self.assertEqual(len(rcg), 1)
-            with open(os.path.join(match_dir, rcg[0])) as f:
+            with open(self.game_log(match_dir)) as f:
                 return [line for line in f if line.startswith("(player_type ")]
 
         runs = []
-        for seed, n in (("40", "2"), ("41", "1")):
+        for seed, n in (("40", "2"), ("041", "1")):
             out_dir = os.path.join(self.dir, "series-" + seed)
             proc = self.start([os.path.join(REPO, "tools/series.sh"), "-n", n, "-a", self.rivals, "-H", "3",
                                "-S", seed, "-o", out_dir])
             _, err = self.finish(proc, 300)
             self.assertEqual(proc.returncode, 0, err)
             runs.append(out_dir)
-        # Match 2 of seed 40 and match 1 of seed 41 both draw from 42; match 1
-        # of seed 40 draws from 41.
+        # Match 2 of seed 40 and match 1 of seed 041 (decimal, not octal) both
+        # draw from 42; match 1 of seed 40 draws from 41.
         second = types(os.path.join(runs[0], "match-2"))
         self.assertEqual(len(second), 18)
         self.assertEqual(types(os.path.join(runs[1], "match-1")), second)
