@@ -76,6 +76,10 @@ constexpr double FREE_LOOK_DIST = 10.0;
 constexpr int AGE_CAP = 20;
 constexpr double SECTOR = 360.0 / VIEW_SECTORS;
 constexpr double AWARE_STEP = 5.0;
+// A ball the last look saw nearer than the server's visible distance, by
+// this margin for its move until the next look, is seen in every visual
+// message wherever the cone points.
+constexpr double FELT_MARGIN = 1.0;
 
 int sector_of(double dir)
 {
@@ -102,11 +106,14 @@ double Effector::aware_neck(double body, int col) const
     // cone covers the sectors longest out of view; of equal ones, the one
     // nearest the ball. Where it may, a far ball just seen stays out of one
     // look: the player sees behind itself too, and the ball the look after.
+    // A ball at the feet never needs the cone.
     const Self& self = wm->self;
     const double half = half_cone(col);
     const double ball_rel = normalize_angle(vec_dir(wm->ball.pos - self.pos) - body);
-    const bool free =
-        look_free && wm->ball.unseen_count == 0 && vec_length(wm->ball.pos - self.pos) > FREE_LOOK_DIST;
+    const double ball_dist = vec_length(wm->ball.pos - self.pos);
+    const bool seen = wm->ball.unseen_count == 0;
+    const bool felt = seen && ball_dist < sp->visible_distance - FELT_MARGIN;
+    const bool free = felt || (look_free && seen && ball_dist > FREE_LOOK_DIST);
     const double slack = free ? 180.0 : std::fmax(0.0, half - BALL_INSIDE);
     double best = limit_to_neck_range(ball_rel), best_score = -1;
     for (double off = -slack; off <= slack + 1e-9; off += AWARE_STEP) {

@@ -7,6 +7,8 @@ namespace {
 const Vector OWN_GOAL(-52.5, 0);
 // Opponents nearer to our goal line than this are dangerous receivers.
 constexpr double DANGER_X = -17.0;
+// The team gets to a free ball this many cycles before any opponent: it has it.
+constexpr int WITH_BALL_LEAD = 2;
 // A runner to the ball keeps on until a team-mate gets there more than this
 // many cycles sooner: the estimates of the others jump by a cycle or two
 // from one visual message to the next.
@@ -37,6 +39,14 @@ Duty choose_duty(const InterceptTable& t, const WorldModel& w, Duty prev)
     if (ahead == 0) return t.owner == InterceptTable::THEM ? Duty::Press : Duty::Intercept;
     if (ahead == 1) return Duty::Cover;
     return Duty::None;
+}
+
+bool team_has_ball(const InterceptTable& t, bool before)
+{
+    if (t.owner == InterceptTable::US) return true;
+    if (t.owner == InterceptTable::THEM) return false;
+    if (t.our_best() + WITH_BALL_LEAD <= t.opp_best) return true;
+    return before && t.our_best() <= t.opp_best;
 }
 
 int mark_slot(const InterceptTable& t, const WorldModel& w)

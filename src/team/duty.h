@@ -15,6 +15,14 @@ enum class Duty { None, Intercept, Press, Cover };
 // and fro. The lower uniform number goes on a tie.
 Duty choose_duty(const InterceptTable& t, const WorldModel& w, Duty prev);
 
+// Whether the team has the ball, for the shape with the ball: one of ours
+// has it in reach, or gets to a free ball clearly first. Once it has, it
+// keeps it (before, last cycle's answer) until an opponent has the ball in
+// reach or gets to it first: a far team-mate's estimate of who is nearer a
+// contested ball swings from one look to the next, and a team that changed
+// its shape with it would only run to and fro.
+bool team_has_ball(const InterceptTable& t, bool before);
+
 // The opponent the agent marks goal-side: the dangerous receivers (in our
 // third, but for the one with the ball at its feet; the receiver of a pass
 // on its way included) go in order of danger each to the nearest free field

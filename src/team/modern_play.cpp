@@ -44,9 +44,6 @@ constexpr double PASS_AHEAD = 5.0;
 constexpr double CUT_DIST = 3.0;
 // A marker stands this far goal-side of its receiver.
 constexpr double MARK_DIST = 1.5;
-// The team counts as having the ball when the first of ours to a free ball
-// gets there this many cycles before any opponent.
-constexpr int WITH_BALL_LEAD = 2;
 // A player holds the ball this many cycles in a row at the usual cost, then
 // each further cycle costs this much more, so that a safe pass, even back,
 // comes first.
@@ -173,8 +170,8 @@ void MyAgent::update_modern()
     }
     back_line = defence_line(ball_pos, deepest_attacker_x(world), !safe);
     // The team has the ball, or gets it first: it spreads out and pushes up.
-    with_ball = intercept.owner == InterceptTable::US ||
-                (intercept.owner == InterceptTable::NOBODY && intercept.our_best() + WITH_BALL_LEAD <= intercept.opp_best);
+    with_ball = team_has_ball(intercept, with_ball && with_ball_time == world.time - 1);
+    with_ball_time = world.time;
     if (with_ball) back_line = attack_line(ball_pos, back_line);
     mark_target = role >= 2 && role <= 9 ? mark_slot(intercept, world) : -1;
 }
@@ -186,8 +183,9 @@ bool MyAgent::modern_play_on()
     // Away from the ball the player needs to see who is about it, most of
     // all the receivers behind and beside a defender facing the ball; with
     // the ball ours a receiver keeps it in every look, a pass being on its way
-    // any moment.
-    aware_look = !goalie && !is_kickable() && duty != Duty::Intercept && duty != Duty::Press;
+    // any moment. The player with the ball at its feet sees it whatever it
+    // looks at, and looks for whom to pass to.
+    aware_look = !goalie && duty != Duty::Intercept && duty != Duty::Press;
     aware_free = aware_look && !with_ball;
     if (drop_play()) return true;
     if (goalie) return modern_goalie();

@@ -162,8 +162,10 @@ public:
     int keeper_kick_time = -10;
     // Where the agent last saw each opponent, for the action search.
     OpponentMemory opponent_memory;
-    // Set while the team has the ball, or gets to it clearly first.
+    // Set while the team has the ball, or gets to it clearly first, and the
+    // cycle it was last worked out.
     bool with_ball = false;
+    int with_ball_time = -10;
     // Whether a team-mate played the ball last.
     LastTouch last_touch;
 

@@ -192,12 +192,17 @@ TEST_F(NeckControl, TheAwareLookKeepsTheBallAndTurnsToWhatItSawLongestAgo)
     }
     // Where it may, a far ball the last look saw stays out of the next one,
     // which turns to the side unseen longest; once unseen, or where it may
-    // not, the ball is in the look.
+    // not, the ball is in the look. A ball at the feet, seen in every look
+    // wherever the cone points, always may.
     const struct {
         bool may;
         int unseen;
+        double dist;
         bool leaves;
-    } far_cases[] = {{true, 0, true}, {true, 1, false}, {false, 0, false}};
+    } far_cases[] = {
+        {true, 0, 30, true}, {true, 1, 30, false}, {false, 0, 30, false},
+        {false, 0, 0.7, true}, {false, 1, 0.7, false}, {false, 0, 2.5, false},
+    };
     for (const auto& c : far_cases) {
         eff = Effector();
         eff.init(&net, &wm);
@@ -205,14 +210,14 @@ TEST_F(NeckControl, TheAwareLookKeepsTheBallAndTurnsToWhatItSawLongestAgo)
         eff.look_free = c.may;
         wm.time = 200;
         wm.self.angle_neck = 0;
-        wm.ball.pos = polar2vector(30, 0);
+        wm.ball.pos = polar2vector(c.dist, 0);
         wm.ball.unseen_count = c.unseen;
         for (int k = 0; k < VIEW_SECTORS; ++k) eff.sector_seen[k] = k < VIEW_SECTORS / 4 ? 150 : 199;
         double neck = eff.choose_neck();
         if (c.leaves)
-            EXPECT_LT(neck, -80) << c.may << c.unseen;
+            EXPECT_LT(neck, -80) << c.may << c.unseen << " " << c.dist;
         else
-            EXPECT_LE(std::fabs(neck), 35 + 1e-9) << c.may << c.unseen;
+            EXPECT_LE(std::fabs(neck), 35 + 1e-9) << c.may << c.unseen << " " << c.dist;
     }
     wm.ball.unseen_count = 0;
 }

@@ -151,6 +151,30 @@ TEST_F(ModernPlay, DutyFromTheInterceptionTable)
     }
 }
 
+TEST_F(ModernPlay, TheTeamKeepsTheBallUntilAnOpponentHasIt)
+{
+    using O = InterceptTable;
+    struct Case {
+        const char* what;
+        int self, mate, opp;
+        O::Owner owner;
+        bool before, has;
+    } cases[] = {
+        {"at a team-mate's feet", 0, 0, 1, O::US, false, true},
+        {"at an opponent's feet", 1, 0, 0, O::THEM, true, false},
+        {"first by two cycles", 5, 3, 5, O::NOBODY, false, true},
+        {"first by one: not yet", 4, 3, 4, O::NOBODY, false, false},
+        {"first by one, and had it", 4, 3, 4, O::NOBODY, true, true},
+        {"level, and had it", 6, 3, 3, O::NOBODY, true, true},
+        {"they get there first", 6, 4, 3, O::NOBODY, true, false},
+        {"nobody gets there, and had it", INTERCEPT_NEVER, INTERCEPT_NEVER, INTERCEPT_NEVER, O::NOBODY, true, true},
+    };
+    for (const Case& c : cases) {
+        InterceptTable t = table(c.self, {c.mate}, c.opp, c.owner);
+        EXPECT_EQ(team_has_ball(t, c.before), c.has) << c.what;
+    }
+}
+
 TEST_F(ModernPlay, TackleWhereItWinsTheBallWithAHighChance)
 {
     // The agent at (0, 0) facing +x; an opponent at the ball's far side.
