@@ -39,6 +39,10 @@ constexpr double BACK_SHIFT = 0.45;
 constexpr double MID_SHIFT = 0.55;
 constexpr double FORWARD_SHIFT = 0.4;
 constexpr double MAX_Y = 31.0;
+// The back four's width shrinks by this share from the halfway line to our
+// goal line: a carrier through the middle meets a defender, and a ball cut
+// back from our goal line finds one in front of the goal.
+constexpr double NARROW_AT_GOAL = 0.4;
 
 // A shot as fast as a full kick sends it, and the keeper's reaction: a
 // cycle to see and turn before it runs across at its top speed.
@@ -106,6 +110,12 @@ double post_margin(const Vector& k, const Vector& ball, const Vector& post, doub
     return sp->catchable_area_l + keeper_run(shot_cycles(along) - late, rate) - off;
 }
 
+// The share of its width the back four keeps for a ball at ball.
+double back_width(const Vector& ball)
+{
+    return 1.0 - NARROW_AT_GOAL * clamp(-ball.x / 52.5, 0, 1);
+}
+
 }  // namespace
 
 double defence_line(const Vector& ball, double deepest_attacker_x, bool cover)
@@ -121,7 +131,7 @@ Vector shape_target(int role, const Vector& ball, double line, double their_line
     double x, y;
     if (role >= 2 && role <= 5) {
         x = line;
-        y = BACK_Y[role - 2] + BACK_SHIFT * ball.y;
+        y = BACK_Y[role - 2] * back_width(ball) + BACK_SHIFT * ball.y;
     } else if (role >= 6 && role <= 9) {
         // The midfield stays level with the ball or behind it, never far
         // from the back four.

@@ -615,6 +615,33 @@ TEST(Shape, LinesStayCompactAndForwardsOnside)
     }
 }
 
+TEST(Shape, TheBackFourClosesInAsTheBallNearsOurGoal)
+{
+    peer::SkillAgent a;
+    ASSERT_TRUE(a.start("(init l 2 play_on)", {"-s", REPO_DIR "/server.conf"}));
+    // The full-backs' spread, and the gap between the centre-backs.
+    struct Case {
+        double ball_x;
+        double spread, centre;
+    } cases[] = {
+        {20, 34, 12},  // their half: the whole width
+        {0, 34, 12},
+        {-26.25, 27.2, 9.6},
+        {-52.5, 20.4, 7.2},  // at our goal line: six tenths of it
+    };
+    for (const Case& c : cases) {
+        // Off-centre too: the width is the same wherever the line shifts.
+        for (double by : {0.0, -14.0}) {
+            Vector ball(c.ball_x, by);
+            double line = defence_line(ball, -30, false);
+            double y[4];
+            for (int role = 2; role <= 5; ++role) y[role - 2] = shape_target(role, ball, line, 25).y;
+            EXPECT_NEAR(y[3] - y[0], c.spread, 1e-9) << c.ball_x << "," << by;
+            EXPECT_NEAR(y[2] - y[1], c.centre, 1e-9) << c.ball_x << "," << by;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
