@@ -113,7 +113,7 @@ double post_margin(const Vector& k, const Vector& ball, const Vector& post, doub
 // The share of its width the back four keeps for a ball at ball.
 double back_width(const Vector& ball)
 {
-    return 1.0 - NARROW_AT_GOAL * clamp(-ball.x / 52.5, 0, 1);
+    return 1.0 - NARROW_AT_GOAL * clamp(ball.x / GOAL_X, 0, 1);
 }
 
 }  // namespace
