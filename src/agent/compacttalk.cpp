@@ -146,7 +146,10 @@ void take_compact(WorldModel& w, int unum, const CompactNews& n, int heard_at)
         p = p + v;
         v = v * sp->ball_decay;
     }
-    if (w.ball.known_pos() && w.ball.unseen_count == 0) {
+    // The server passes the news on straight after the body sense, ahead of
+    // the cycle's visual message: a ball last seen in an earlier cycle is
+    // older than the news, and a kick since then changed its velocity.
+    if (w.ball.known_pos() && w.ball.unseen_count == 0 && w.see_time == w.time) {
         // Seen in this cycle, which the news of the cycle before reaches
         // only moved on. Where it tells of the ball where it was seen, its
         // velocity outside the own box is that of the speaker's kick, which

@@ -134,22 +134,26 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
     // A ball seen in this cycle stays as seen.
     a.world.ball.pos = Vector(-5, 0);
     a.world.ball.unseen_count = 0;
+    a.world.see_time = 102;
     a.feed(std::string("(hear 102 -30 our 7 \"") + text + "\")");
     EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);
 
     // Unless the news of the cycle before, moved on, tells of that ball as
     // the speaker's kick sent it: then its velocity is the kick's, and the
     // own sighting's position stays. News of the same ball unkicked, or of
-    // an earlier cycle, changes nothing.
+    // an earlier cycle, changes nothing. The server passes the news on
+    // before the cycle's visual message: a ball last seen a cycle before
+    // is older than the news of the kick since, which is taken whole.
     struct Case {
         const char* what;
         Vector vel;
-        int heard_at;
-        double vel_x;
+        int heard_at, seen_at;
+        double pos_x, vel_x;
     } cases[] = {
-        {"kicked", {1.8, -0.6}, 102, 1.8 * 0.94},
-        {"as seen", {0.52, 0}, 102, 0.5},
-        {"old news", {1.8, -0.6}, 101, 0.5},
+        {"kicked", {1.8, -0.6}, 102, 102, -5, 1.8 * 0.94},
+        {"as seen", {0.52, 0}, 102, 102, -5, 0.5},
+        {"old news", {1.8, -0.6}, 101, 102, -5, 0.5},
+        {"kicked, seen the cycle before", {1.8, -0.6}, 102, 101, -5.1, 1.8 * 0.94},
     };
     for (const Case& c : cases) {
         a.world.ball.pos = Vector(-5, 0);
@@ -157,14 +161,16 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
         a.world.ball.vel = Vector(0.5, 0);
         a.world.ball.vel_err = Vector(0.05, 0.05);
         a.world.ball.unseen_count = 0;
+        a.world.see_time = c.seen_at;
         // Where the speaker had the ball a cycle before the sighting.
         encode_compact({Vector(-5.1, 0.1) - c.vel, c.vel, true, {-6, 1}}, text);
         a.feed(std::string("(hear ") + std::to_string(c.heard_at) + " -30 our 7 \"" + text + "\")");
-        EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5) << c.what;
+        EXPECT_NEAR(a.world.ball.pos.x, c.pos_x, 0.02) << c.what;
         EXPECT_NEAR(a.world.ball.vel.x, c.vel_x, 0.01) << c.what;
     }
 
     // The other team's news and a text of another length are not taken.
+    a.world.ball.pos = Vector(-5, 0);
     a.world.ball.unseen_count = 3;
     a.feed(std::string("(hear 102 -30 opp \"") + text + "\")");
     EXPECT_DOUBLE_EQ(a.world.ball.pos.x, -5);

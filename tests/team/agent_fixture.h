@@ -42,6 +42,7 @@ protected:
         a.world.ball.vel = vel;
         a.world.ball.decay = 0.94;
         a.world.ball.seen_time = a.world.time;
+        a.world.see_time = a.world.time;
     }
     // One decision from a clean booking; the booked command type.
     CommandType decide()
