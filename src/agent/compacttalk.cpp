@@ -138,8 +138,8 @@ void take_compact(WorldModel& w, int unum, const CompactNews& n, int heard_at)
     // The server stamps what it passes on with the cycle after the one the
     // speaker said it in: the news is of that cycle, moved on from there.
     const int said_at = heard_at - 1;
-    if (unum != w.unum && vec_length(n.speaker - n.ball) < sp->kickable_area + SPEAKER_GRID)
-        w.mate_touch_heard = std::max(w.mate_touch_heard, said_at);
+    const bool at_ball = unum != w.unum && vec_length(n.speaker - n.ball) < sp->kickable_area + SPEAKER_GRID;
+    if (at_ball) w.mate_touch_heard = std::max(w.mate_touch_heard, said_at);
     Vector p = n.ball;
     Vector v = n.ball_vel;
     for (int t = said_at; t < w.time && t < said_at + 10; ++t) {
@@ -147,9 +147,11 @@ void take_compact(WorldModel& w, int unum, const CompactNews& n, int heard_at)
         v = v * sp->ball_decay;
     }
     // The server passes the news on straight after the body sense, ahead of
-    // the cycle's visual message: a ball last seen in an earlier cycle is
-    // older than the news, and a kick since then changed its velocity.
-    if (w.ball.known_pos() && w.ball.unseen_count == 0 && w.see_time == w.time) {
+    // the cycle's visual message: the news of a team-mate at the ball, who
+    // may have kicked it, is newer than a ball last seen in an earlier
+    // cycle, unless the agent itself kicked it in the news' cycle.
+    const bool newer = at_ball && w.see_time != w.time && w.ball.touched_at != said_at;
+    if (w.ball.known_pos() && w.ball.unseen_count == 0 && !newer) {
         // Seen in this cycle, which the news of the cycle before reaches
         // only moved on. Where it tells of the ball where it was seen, its
         // velocity outside the own box is that of the speaker's kick, which

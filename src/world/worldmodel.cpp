@@ -429,6 +429,7 @@ void WorldModel::kick(double power, double dir)
     double effective = effective_kick_power(power, d, self.angle_body);
     ball.accel = polar2vector(1, normalize_angle(dir + self.angle_body)) * effective;
     ball.accel_err = Vector(0, 0);
+    ball.touched_at = time;
 }
 
 double WorldModel::dash(double power, double dir)
@@ -552,6 +553,7 @@ void WorldModel::tackle(double dir, bool foul)
     double lower_y = std::fmin(0.0, push.y - r), upper_y = std::fmax(0.0, push.y + r);
     ball.accel = Vector((upper_x + lower_x) / 2, (upper_y + lower_y) / 2);
     ball.accel_err = Vector((upper_x - lower_x) / 2, (upper_y - lower_y) / 2);
+    ball.touched_at = time;
 }
 
 Ball WorldModel::test_kick(double power, double dir) const { return test_kick2(power, dir, 1); }

@@ -29,6 +29,8 @@ class Ball : public MovableObject {
 public:
     Vector accel{0, 0};      // velocity change by the own kick of this cycle
     Vector accel_err{0, 0};
+    // The cycle of the own last kick or tackle.
+    int touched_at = -1000;
     // The last visual message that showed the ball, and where.
     int seen_time = -1;
     Vector seen_pos{0, 0};

@@ -143,17 +143,24 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
     // own sighting's position stays. News of the same ball unkicked, or of
     // an earlier cycle, changes nothing. The server passes the news on
     // before the cycle's visual message: a ball last seen a cycle before
-    // is older than the news of the kick since, which is taken whole.
+    // is older than the news of a team-mate at it, who may have kicked it
+    // since, which is taken whole; a team-mate away from the ball tells
+    // only what the own sighting told, and none knows the agent's own kick
+    // of that cycle.
     struct Case {
         const char* what;
-        Vector vel;
-        int heard_at, seen_at;
+        Vector vel, at;
+        bool speaker_at_ball;
+        int heard_at, seen_at, own_kick_at;
         double pos_x, vel_x;
     } cases[] = {
-        {"kicked", {1.8, -0.6}, 102, 102, -5, 1.8 * 0.94},
-        {"as seen", {0.52, 0}, 102, 102, -5, 0.5},
-        {"old news", {1.8, -0.6}, 101, 102, -5, 0.5},
-        {"kicked, seen the cycle before", {1.8, -0.6}, 102, 101, -5.1, 1.8 * 0.94},
+        {"kicked", {1.8, -0.6}, {-5.1, 0.1}, true, 102, 102, -1, -5, 1.8 * 0.94},
+        {"as seen", {0.52, 0}, {-5.1, 0.1}, true, 102, 102, -1, -5, 0.5},
+        {"old news", {1.8, -0.6}, {-5.1, 0.1}, true, 101, 102, -1, -5, 0.5},
+        {"kicked, seen the cycle before", {1.8, -0.6}, {-5.1, 0.1}, true, 102, 101, -1, -5.1, 1.8 * 0.94},
+        {"kicked elsewhere, seen the cycle before", {1.8, -0.6}, {-8, 2}, true, 102, 101, -1, -8, 1.8 * 0.94},
+        {"elsewhere, from away from the ball", {1.8, -0.6}, {-8, 2}, false, 102, 101, -1, -5, 0.5},
+        {"elsewhere, the agent's own kick since", {1.8, -0.6}, {-8, 2}, true, 102, 101, 101, -5, 0.5},
     };
     for (const Case& c : cases) {
         a.world.ball.pos = Vector(-5, 0);
@@ -162,8 +169,10 @@ TEST_F(CompactAgent, HeardNewsFillsTheMateAndAnUnseenBall)
         a.world.ball.vel_err = Vector(0.05, 0.05);
         a.world.ball.unseen_count = 0;
         a.world.see_time = c.seen_at;
+        a.world.ball.touched_at = c.own_kick_at;
         // Where the speaker had the ball a cycle before the sighting.
-        encode_compact({Vector(-5.1, 0.1) - c.vel, c.vel, true, {-6, 1}}, text);
+        const Vector said = c.at - c.vel;
+        encode_compact({said, c.vel, true, said + (c.speaker_at_ball ? Vector(0.5, 0.5) : Vector(8, 5))}, text);
         a.feed(std::string("(hear ") + std::to_string(c.heard_at) + " -30 our 7 \"" + text + "\")");
         EXPECT_NEAR(a.world.ball.pos.x, c.pos_x, 0.02) << c.what;
         EXPECT_NEAR(a.world.ball.vel.x, c.vel_x, 0.01) << c.what;
