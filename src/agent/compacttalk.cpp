@@ -152,7 +152,7 @@ void take_compact(WorldModel& w, int unum, const CompactNews& n, int heard_at)
     // cycle, unless the agent itself kicked it in the news' cycle.
     const bool newer = at_ball && w.see_time != w.time && w.ball.touched_at != said_at;
     if (w.ball.known_pos() && w.ball.unseen_count == 0 && !newer) {
-        // Seen in this cycle, which the news of the cycle before reaches
+        // The own sighting holds, the news of the cycle before reaching it
         // only moved on. Where it tells of the ball where it was seen, its
         // velocity outside the own box is that of the speaker's kick, which
         // one sighting after it does not show.
