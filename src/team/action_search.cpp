@@ -117,6 +117,8 @@ constexpr double LOST_COST = 30.0;
 // A clear may pass no nearer our goal line than this in front of the mouth
 // (posts included, by as much again).
 constexpr double OWN_GOAL_MARGIN = 1.0;
+constexpr double PENALTY_AREA_LENGTH = 16.5;
+constexpr double PENALTY_AREA_HALF_WIDTH = 20.16;
 
 bool inside(const Vector& p, double mx, double my) { return std::fabs(p.x) < mx && std::fabs(p.y) < my; }
 
@@ -207,15 +209,30 @@ double room_at(const AttackState& s, const Vector& p)
     return std::max(0.0, best);
 }
 
+// Whether a kick from our penalty area heads across it rather than out of
+// it: more than 60 degrees off straight up the field, unless it goes out
+// towards the near touch line from beside the goal, and not back. Taken by
+// an opponent, such a ball leaves our goal open.
+bool across_own_area(const Vector& from, const Vector& vel)
+{
+    if (!(from.x < -FIELD_X + PENALTY_AREA_LENGTH && std::fabs(from.y) < PENALTY_AREA_HALF_WIDTH)) return false;
+    double speed = vec_length(vel);
+    if (speed <= 0 || vel.x >= 0.5 * speed) return false;
+    bool outward = std::fabs(from.y) > sp->goal_width * 0.5 && vel.y * from.y > 0 && vel.x >= 0;
+    return !outward;
+}
+
 // Whether a ball path runs along our goal line in front of the mouth, or
-// into the goal: a kick's noise turns such a ball in. path[0] is where it
-// lies now (a keeper's ball is often that close); vel is its first velocity.
+// into the goal: a kick's noise turns such a ball in; or heads across our
+// penalty area. path[0] is where it lies now (a keeper's ball is often that
+// close); vel is its first velocity.
 bool near_own_goal(const Vector* path, int len, const Vector& vel)
 {
     const double mouth = sp->goal_width * 0.5 + OWN_GOAL_MARGIN;
     auto in_front = [&](const Vector& p) { return p.x < -FIELD_X + OWN_GOAL_MARGIN && std::fabs(p.y) < mouth; };
     for (int t = 1; t < len; ++t)
         if (in_front(path[t])) return true;
+    if (across_own_area(path[0], vel)) return true;
     // Where the roll leaves the field, one step beyond its last point.
     Vector last_vel = vel * std::pow(sp->ball_decay, len - 1);
     return in_front(path[len - 1] + last_vel);

@@ -1,5 +1,7 @@
 #include "team/duty.h"
 
+#include <algorithm>
+
 #include "world/worldmodel.h"
 
 namespace {
@@ -101,7 +103,10 @@ int mark_slot(const InterceptTable& t, const WorldModel& w)
     return -1;
 }
 
-double their_offside_line(const WorldModel& w)
+namespace {
+
+// The second-last known opponent's x, never behind the halfway line.
+double second_last_x(const WorldModel& w)
 {
     double first = 0, second = 0;
     for (const Player& o : w.opponents) {
@@ -113,9 +118,29 @@ double their_offside_line(const WorldModel& w)
             second = o.pos.x;
         }
     }
-    double line = second;
-    if (w.ball.known_pos() && w.ball.pos.x > line) line = w.ball.pos.x;
-    return line;
+    return second;
+}
+
+double with_ball(const WorldModel& w, double line)
+{
+    return w.ball.known_pos() && w.ball.pos.x > line ? w.ball.pos.x : line;
+}
+
+// How fast a remembered line may have come out towards us, metres a cycle:
+// about a defender's run.
+constexpr double LINE_STEP_UP = 0.5;
+
+}  // namespace
+
+double their_offside_line(const WorldModel& w) { return with_ball(w, second_last_x(w)); }
+
+double OffsideLineMemory::update(const WorldModel& w)
+{
+    double now = second_last_x(w);
+    double held = time >= 0 && w.time >= time ? line - LINE_STEP_UP * (w.time - time) : now;
+    line = std::max(now, held);
+    time = w.time;
+    return with_ball(w, line);
 }
 
 double deepest_attacker_x(const WorldModel& w)

@@ -35,6 +35,19 @@ int mark_slot(const InterceptTable& t, const WorldModel& w);
 // halfway line.
 double their_offside_line(const WorldModel& w);
 
+// The same line as the agent remembers it: defenders out of its view (a
+// forward faces the ball, the line behind it) drop out of the world model
+// within a few cycles, and the line of the known ones alone falls to the
+// ball. The line last known holds, coming out towards us no faster than a
+// defender runs, until the known opponents show it further back.
+struct OffsideLineMemory {
+    double line = 0;
+    int time = -1;
+
+    // This cycle's line, remembered for the next.
+    double update(const WorldModel& w);
+};
+
 // Their field player nearest to our goal line (its x), for the back line;
 // the halfway line when none is known.
 double deepest_attacker_x(const WorldModel& w);

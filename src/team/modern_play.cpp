@@ -156,7 +156,7 @@ void MyAgent::update_modern()
     if (goalie) last_touch.update(world, intercept);
     // The taker of an own restart may not play the ball again yet.
     if (restart_taker && (duty == Duty::Intercept || duty == Duty::Press)) duty = Duty::None;
-    their_line = their_offside_line(world);
+    their_line = their_line_memory.update(world);
 
     // The line stands off an attacker behind it only while the ball is free
     // for them to play: with the ball ours, or their carrier closed down, it
@@ -229,8 +229,10 @@ bool MyAgent::modern_kick_play()
     // way: a team-mate about as fast does not take the chase over.
     if (found && a.kind == Action::Dribble) duty = Duty::Intercept;
     if (found) return booked(action_name(a.kind), play_action(a, state));
-    // Nothing is safe: short of shooting range a safe pass by the older
-    // search, else the classic kick choice, which clears.
+    // Nothing is safe: in our penalty area the keeper's clear, which never
+    // sends the ball across the area; short of shooting range a safe pass
+    // by the older search, else the classic kick choice, which clears.
+    if (in_our_area(world.ball.pos, 0) && booked("clear", search_clear())) return true;
     if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;
     return kick_play();
 }
@@ -399,7 +401,7 @@ bool MyAgent::modern_goalie()
         keeper_kick_time = world.time;
         if (booked("goalie_pass", one_kick_pass())) return true;
         if (!own_ball && booked("goalie_trap", keeper_trap())) return true;
-        if (booked("goalie_clear", keeper_clear())) return true;
+        if (booked("goalie_clear", search_clear())) return true;
         return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
     }
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
@@ -426,7 +428,7 @@ bool MyAgent::keeper_trap()
     return search_actions(state, a) && play_action(a, state);
 }
 
-bool MyAgent::keeper_clear()
+bool MyAgent::search_clear()
 {
     AttackState state;
     make_attack_state(world, their_line, state, &opponent_memory);

@@ -149,6 +149,7 @@ public:
     Duty duty = Duty::None;
     double back_line = -20;
     double their_line = 0;
+    OffsideLineMemory their_line_memory;
     int mark_target = -1;
     // Set while the first of ours to a free ball presses the opponent who
     // gets there as soon, rather than racing it.
@@ -194,8 +195,9 @@ public:
     // one kick, coming in fast: stopped where that is safe; false when it
     // is slow or no hold is safe.
     bool keeper_trap();
-    // Such a ball not stopped: cleared where it leaves the ball best.
-    bool keeper_clear();
+    // Such a ball not stopped, or a field player's in our area with nothing
+    // safe: cleared where it leaves the ball best.
+    bool search_clear();
     // The ball relative to the keeper in its body's frame, and how far its
     // catch holds the ball surely, or at all.
     Vector keeper_catch_rel() const;

@@ -484,4 +484,58 @@ TEST_F(ActionSearch, NothingRollsAcrossOurGoalMouth)
     }
 }
 
+// From our penalty area the ball goes up the field or out to the near
+// touch line, never across the area in front of the goal, where an
+// opponent who takes it has the goal before him: not the keeper's pass
+// along its line, nor a defender's back across the mouth, nor a clear.
+TEST_F(ActionSearch, NothingFromOurAreaHeadsAcrossIt)
+{
+    struct Case {
+        const char* what;
+        Vector self;
+        double body;
+        Vector mates[3];
+        Vector opps[4];
+        // A pass to this team-mate must come out (-1: any action).
+        int receiver;
+    } cases[] = {
+        {"the keeper's team-mate along its goal line", {-48, -2}, 90, {{-47, 14}}, {{-41, -4}, {-41, 3}}, -1},
+        {"a defender facing our goal, a team-mate across the mouth",
+         {-44, 6},
+         180,
+         {{-45, -10}},
+         {{-40, 6}, {-41, 2.5}},
+         -1},
+        {"beside the goal, out to a team-mate by the touch line",
+         {-46, -13},
+         -90,
+         {{-44, -29}},
+         {{-40, -10}, {-42, -8.5}},
+         0},
+    };
+    auto heads_across = [](const Vector& from, const Vector& vel) {
+        double dir = vec_dir(vel);
+        bool outward = std::fabs(from.y) > sp->goal_width * 0.5 && vel.y * from.y > 0 && vel.x >= 0;
+        return std::fabs(dir) > 60 + 1e-6 && !outward;
+    };
+    for (const Case& c : cases) {
+        set(c.self, c.body, c.mates, c.opps);
+        AttackState s;
+        make_attack_state(a.world, 0, s);
+        Action best;
+        bool found = search_actions(s, best);
+        if (c.receiver >= 0) {
+            ASSERT_TRUE(found) << c.what;
+            EXPECT_EQ(best.receiver, c.receiver) << c.what;
+        }
+        if (found && best.kind != Action::Hold) {
+            EXPECT_FALSE(heads_across(s.ball, best.vel))
+                << c.what << ": the " << action_name(best.kind) << " at " << vec_dir(best.vel);
+        }
+        if (clear_ball(s, best)) {
+            EXPECT_FALSE(heads_across(s.ball, best.vel)) << c.what << ": the clear at " << vec_dir(best.vel);
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The modern play's choices without the ball, as tables of situations:
 // who intercepts, presses and covers, when to tackle, who marks whom, the
 // back four's line and the goalkeeper's place.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -612,6 +613,42 @@ TEST(Shape, LinesStayCompactAndForwardsOnside)
             EXPECT_LT(std::fabs(p.y - ball.y), 35) << "role " << role;
         }
         EXPECT_LE(shape_target(6, ball, line, their).x - line, 11 + 1e-9);
+    }
+}
+
+TEST(Shape, TheirLineOutOfViewIsRememberedAndComesOutAtARunnersPace)
+{
+    peer::SkillAgent a;
+    ASSERT_TRUE(a.start("(init l 10 play_on)", {"-s", REPO_DIR "/server.conf"}));
+    WorldModel& w = a.world;
+    // The keeper, the last defender, who draws the line, and one in front.
+    const Vector at[3] = {Vector(48, 0), Vector(20, 5), Vector(15, -5)};
+    // A forward facing the ball loses the defenders behind it out of its
+    // world model, and the line of the known opponents alone falls to the
+    // ball; the remembered one holds.
+    struct Step {
+        int time;
+        bool seen;
+        double ball_x;
+        double line;
+    } steps[] = {
+        {100, true, 0, 20},    // seen: the second-last opponent
+        {101, false, 0, 19.5}, // out of view: half a metre nearer a cycle
+        {110, false, 0, 15},
+        {111, false, 16, 16},  // the ball beyond it
+        {112, false, 0, 14},
+        {113, true, -5, 20},   // seen again
+        {114, true, 30, 30},   // the ball beyond the whole line
+    };
+    OffsideLineMemory memory;
+    for (const Step& s : steps) {
+        w.time = s.time;
+        w.ball.pos = Vector(s.ball_x, 0);
+        for (int i = 0; i < 3; ++i)
+            w.opponents[i].pos = s.seen ? at[i] : Vector(UNKNOWN_POS, UNKNOWN_POS);
+        EXPECT_NEAR(memory.update(w), s.line, 1e-9) << "cycle " << s.time;
+        EXPECT_NEAR(their_offside_line(w), s.seen ? std::max(20.0, s.ball_x) : std::max(0.0, s.ball_x), 1e-9)
+            << "cycle " << s.time;
     }
 }
 
