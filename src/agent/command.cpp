@@ -103,9 +103,28 @@ void Effector::prepare_body(char* buf, int size)
 
 void Effector::execute()
 {
-    char buf[4096];
-    prepare_body(buf, sizeof buf);
-    net->send_message(buf);
+    // A turn or dash the server had not done by this cycle's body sense
+    // reached it after the step it was meant for, and is done in this one;
+    // as long as the server is seen to count them at all.
+    bool late = false;
+    if (sent_done >= 0 && done_told_at > sent_at) {
+        if (done_turns_dashes > sent_done) counting = true;
+        late = counting && done_turns_dashes == sent_done;
+    }
+    if (late) {
+        held_back_at = wm->time;
+        sent_done = -1;
+        reset();
+    } else {
+        char buf[4096];
+        prepare_body(buf, sizeof buf);
+        net->send_message(buf);
+        // The server counts every turn and dash it does (the empty command
+        // is a turn), and none while it holds the body.
+        bool counted = type == CMD_TURN || type == CMD_DASH || type == CMD_NONE;
+        sent_done = counted && !wm->body_frozen() && done_told_at == wm->time ? done_turns_dashes : -1;
+        sent_at = wm->time;
+    }
     if (neck_pending) {
         turn_neck();
         neck_pending = false;

@@ -42,9 +42,26 @@ public:
     // sector (sector k spans k * 360 / VIEW_SECTORS degrees up from -180).
     int sector_seen[VIEW_SECTORS] = {};
 
+    // The server's count of turns and dashes done, and the cycle of the
+    // body sense that told it (-1: none has).
+    int done_turns_dashes = -1;
+    int done_told_at = -1;
+    // That count when the last body command, a turn or a dash, went out,
+    // and the cycle; -1 when it was another or the body was held.
+    int sent_done = -1;
+    int sent_at = -1;
+    // Whether a body sense has shown such a command done.
+    bool counting = false;
+    // The last cycle whose body command was held back: the server does the
+    // late one of the cycle before in its step.
+    int held_back_at = -1;
+
     void init(NetworkInterface* net, WorldModel* wm);
     void reset();
     void set(CommandType type, double first_arg, double second_arg = 0);
+    // Sends the body command, or holds it back where the one of the cycle
+    // before reached the server late: a second body command in a step is
+    // ignored, and the world model would predict it wrongly.
     void execute();
     bool send_message(const char* text);
 

@@ -36,6 +36,10 @@ constexpr int SILENCE_S = 3;
 // Pause between the body-sense message and the decision, so that the visual
 // message of the same cycle has normally been parsed.
 constexpr useconds_t DECISION_DELAY_US = 60000;
+// For this many cycles after a body command reached the server late, a
+// shorter pause: a loaded machine leaves the decisions less time.
+constexpr int HURRY_CYCLES = 100;
+constexpr useconds_t HURRIED_DELAY_US = 25000;
 
 // getopt letters: the player's options, plus -T (trace folder), -d
 // (folder of the parameter and formation files) and -P (the play).
@@ -426,8 +430,10 @@ void SoccerAgent::main_loop()
     while (!over) {
         if (!wait_for_body_sense()) break;  // the server fell silent
 
+        // After a body command that came late the decisions hurry a while.
+        bool hurry = effector.held_back_at >= 0 && world.time - effector.held_back_at < HURRY_CYCLES;
         pthread_mutex_unlock(&m_mutex);
-        usleep(DECISION_DELAY_US);
+        usleep(hurry ? HURRIED_DELAY_US : DECISION_DELAY_US);
         pthread_mutex_lock(&m_mutex);
         sigalrm_handler();
         over = world.play_mode == PM_TimeOver;
@@ -454,6 +460,7 @@ void SoccerAgent::sigalrm_handler()
     think();
     trace.note_belief(world);
     effector.execute();
+    if (effector.held_back_at == world.time) booked_by = "held_back";
     trace.write(effector, booked_by);
     thought_at = world.time;
     if (version >= 8) say_compact();
@@ -546,6 +553,7 @@ void SoccerAgent::sensebody(char* message)
 
     char* p = next_token(message + 1);  // past the message's own word
     if (p != nullptr) p = next_token(p);  // past the time
+    int turns = -1, dashes = -1;
     while (p != nullptr) {
         char* item = p;
         p = next_token(p);
@@ -572,6 +580,11 @@ void SoccerAgent::sensebody(char* message)
                 world.view_width = WIDE;
             else
                 fprintf(stderr, "unknown view_mode - %s", values);
+        } else if (item_named(item, "turn", &values) || item_named(item, "dash", &values)) {
+            const char* q = item;
+            int n = 0;
+            if (read_counter(&q, "turn", &n)) turns = n;
+            else if (read_counter(&q, "dash", &n)) dashes = n;
         } else if (item_named(item, "tackle", &values)) {
             // An item that does not read leaves the counts predicted.
             int expires = 0, count = 0;
@@ -590,6 +603,10 @@ void SoccerAgent::sensebody(char* message)
                 world.card = card;
             }
         }
+    }
+    if (turns >= 0 && dashes >= 0) {
+        effector.done_turns_dashes = turns + dashes;
+        effector.done_told_at = world.time;
     }
 }
 

@@ -556,6 +556,52 @@ TEST(SeeSync, LaterVisualTimeSyncsAtOnceAndReportsWhileSynced)
 // ---------------------------------------------------------------------------
 // Decision steps
 
+// The body sense tells how many turns and dashes the server has done: one
+// of the cycle before that it has not done reached it after that cycle's
+// step, and is done in this one, where a second body command would be
+// ignored. That cycle's command is held back, once.
+TEST(DecisionStep, NoSecondBodyCommandInTheStepOfALateOne)
+{
+    struct Step {
+        int time;
+        const char* counts;  // the body sense's counters
+        CommandType booked;
+        bool held;
+    } steps[] = {
+        {10, "(kick 0) (dash 3) (turn 5)", CMD_DASH, false},
+        {11, "(kick 0) (dash 4) (turn 5)", CMD_DASH, false},  // done in its step
+        {12, "(kick 0) (dash 4) (turn 5)", CMD_TURN, true},   // not yet: held back
+        {13, "(kick 0) (dash 5) (turn 5)", CMD_TURN, false},  // the late dash done
+        {14, "(kick 0) (dash 5) (turn 5)", CMD_KICK, true},   // the turn came late too
+        {15, "(kick 0) (dash 5) (turn 6)", CMD_NONE, false},  // held only once
+        {16, "(kick 0) (dash 5) (turn 7)", CMD_KICK, false},
+        {17, "(kick 0) (dash 5) (turn 7)", CMD_DASH, false},  // a kick may go uncounted
+        {18, "", CMD_DASH, false},                           // nothing told
+        {19, "(kick 0) (dash 6) (turn 7)", CMD_DASH, false},  // nothing told when it went out
+    };
+    TestAgent a;
+    ASSERT_TRUE(a.start("(init l 3 play_on)"));
+    char msg[160];
+    for (const Step& s : steps) {
+        snprintf(msg, sizeof msg, "(sense_body %d (view_mode high normal) (stamina 8000 1 130600) %s)", s.time,
+                 s.counts);
+        a.feed(msg);
+        if (s.booked != CMD_NONE) a.effector.set(s.booked, 10, 0);
+        a.effector.execute();
+        EXPECT_EQ(a.effector.held_back_at == s.time, s.held) << "cycle " << s.time;
+    }
+    // A peer whose counters stand still is not taken for a late server.
+    TestAgent b;
+    ASSERT_TRUE(b.start("(init l 3 play_on)"));
+    for (int t = 10; t < 15; ++t) {
+        snprintf(msg, sizeof msg, "(sense_body %d (view_mode high normal) (kick 0) (dash 0) (turn 0))", t);
+        b.feed(msg);
+        b.effector.set(CMD_DASH, 10, 0);
+        b.effector.execute();
+        EXPECT_EQ(b.effector.held_back_at, -1) << "cycle " << t;
+    }
+}
+
 TEST(DecisionStep, TheSecondStepUnderOneLabelAtHalfTimeIsLetGo)
 {
     struct Counting : TestAgent {

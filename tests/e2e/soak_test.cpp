@@ -1,8 +1,9 @@
 // A whole match's worth of recorded real traffic against the player, with
 // dropped, duplicated, reordered and truncated datagrams, garbage bursts, a
 // referee call amid the visual messages and a 1.5 s pause of the server. The
-// player must decide (and send a body command) exactly once for every
-// body-sense message that reached it and never without one, keep running,
+// player must decide exactly once for every body-sense message that reached
+// it and never without one, sending a body command each time unless the
+// body sense shows the server still owing the one before, keep running,
 // and not grow once every kind of step has been met: its memory at the end
 // is no larger than after the tenth of the run, or after the first pass
 // through the recording in a short run. A body-sense message that comes
@@ -36,13 +37,23 @@ int soak_cycles()
     return n >= 100 ? n : 600;
 }
 
-// The cycles the player decided, in the order of its trace.
-std::vector<int> decided_cycles(const std::string& trace_path)
+// The cycles the player decided, in the order of its trace, and whether it
+// held the decision's body command back (the recorded counters told it
+// that the command before had not been done yet).
+struct Decision {
+    int cycle;
+    bool held;
+};
+
+std::vector<Decision> decided_cycles(const std::string& trace_path)
 {
-    std::vector<int> out;
+    std::vector<Decision> out;
     std::ifstream in(trace_path);
+    const std::string held = " held_back";
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') out.push_back(std::atoi(line.c_str()));
+        if (!line.empty() && line[0] != '#')
+            out.push_back({std::atoi(line.c_str()), line.size() >= held.size() &&
+                                                        line.compare(line.size() - held.size(), held.size(), held) == 0});
     return out;
 }
 
@@ -65,14 +76,15 @@ struct Tally {
     int strays = 0;   // decisions for cycles without a body-sense message
 };
 
-Tally tally(const soak::Figures& fig, const std::vector<int>& decided, const std::vector<long long>& sent_at)
+Tally tally(const soak::Figures& fig, const std::vector<Decision>& decided, const std::vector<long long>& sent_at)
 {
     Tally out;
     std::map<int, int> count;
     std::map<int, long long> command_at;  // the last decision's command per cycle
-    for (size_t i = 0; i < decided.size(); ++i) {
-        ++count[decided[i]];
-        if (i < sent_at.size()) command_at[decided[i]] = sent_at[i];
+    size_t next_command = 0;
+    for (const Decision& d : decided) {
+        ++count[d.cycle];
+        if (!d.held && next_command < sent_at.size()) command_at[d.cycle] = sent_at[next_command++];
     }
     for (size_t i = 0; i < fig.sent_cycles.size(); ++i) {
         int t = fig.sent_cycles[i];
@@ -124,12 +136,14 @@ TEST(Soak, OneDecisionPerBodySenseThroughFaultsAndNoGrowth)
     peer::sleep_ms(200);
     EXPECT_FALSE(player.wait(0)) << player.err();
 
-    std::vector<int> decided = decided_cycles(player.dir + "/tr/alpha-3.trace");
+    std::vector<Decision> decided = decided_cycles(player.dir + "/tr/alpha-3.trace");
+    size_t held = std::count_if(decided.begin(), decided.end(), [](const Decision& d) { return d.held; });
     std::vector<long long> commands = body_command_ms(peer);
     Tally tl = tally(fig, decided, commands);
-    printf("soak: cycles %d, body-sense sent %d, decisions %zu, body commands %zu, holes %d, stalls %d, clashes %d, "
-           "decisions without body-sense %d\n",
-           cycles, fig.body_sense, decided.size(), commands.size(), tl.holes, tl.stalls, tl.clashes, tl.strays);
+    printf("soak: cycles %d, body-sense sent %d, decisions %zu, body commands %zu (%zu held back), holes %d, "
+           "stalls %d, clashes %d, decisions without body-sense %d\n",
+           cycles, fig.body_sense, decided.size(), commands.size(), held, tl.holes, tl.stalls, tl.clashes,
+           tl.strays);
     printf("soak: dropped %d, duplicated %d, reordered %d, truncated %d, garbage %d\n", fig.dropped,
            fig.duplicated, fig.reordered, fig.truncated, fig.garbage);
     printf("soak: RSS %ld kB (anonymous %ld kB) after cycle %d, %ld kB (anonymous %ld kB) after cycle %d\n",
@@ -146,7 +160,10 @@ TEST(Soak, OneDecisionPerBodySenseThroughFaultsAndNoGrowth)
     // A loaded machine may hold a decision past the next body-sense message,
     // which then wakes nothing (by design); that must stay rare.
     EXPECT_LE(tl.stalls, cycles / 100);
-    EXPECT_EQ(commands.size(), decided.size());
+    // Every decision sends its body command, but for one the recording's
+    // counters show the server still owing the command before.
+    EXPECT_EQ(commands.size() + held, decided.size());
+    EXPECT_LE(held, decided.size() / 20);
     EXPECT_GT(fig.anon_early_kb, 0);
     EXPECT_LE(fig.anon_end_kb, fig.anon_early_kb);
 
