@@ -232,7 +232,7 @@ bool MyAgent::modern_kick_play()
     // Nothing is safe: in our penalty area the keeper's clear, which never
     // sends the ball across the area; short of shooting range a safe pass
     // by the older search, else the classic kick choice, which clears.
-    if (in_our_area(world.ball.pos, 0) && booked("clear", search_clear())) return true;
+    if (in_our_area(world.ball.pos, 0) && clear_ball(state, a)) return booked("clear", play_action(a, state));
     if (world.ball.pos.x < SAFE_PASS_BEFORE_X && booked("safe_pass", SafePass(Vector(52.5, 0)))) return true;
     return kick_play();
 }
@@ -401,7 +401,7 @@ bool MyAgent::modern_goalie()
         keeper_kick_time = world.time;
         if (booked("goalie_pass", one_kick_pass())) return true;
         if (!own_ball && booked("goalie_trap", keeper_trap())) return true;
-        if (booked("goalie_clear", search_clear())) return true;
+        if (booked("goalie_clear", keeper_clear())) return true;
         return booked("goalie_clear", StrongClear(Vector(52.5, 0), 100));
     }
     // A team-mate's ball: kicked, not caught, which takes kicking reach.
@@ -428,7 +428,7 @@ bool MyAgent::keeper_trap()
     return search_actions(state, a) && play_action(a, state);
 }
 
-bool MyAgent::search_clear()
+bool MyAgent::keeper_clear()
 {
     AttackState state;
     make_attack_state(world, their_line, state, &opponent_memory);

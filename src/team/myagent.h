@@ -195,9 +195,8 @@ public:
     // one kick, coming in fast: stopped where that is safe; false when it
     // is slow or no hold is safe.
     bool keeper_trap();
-    // Such a ball not stopped, or a field player's in our area with nothing
-    // safe: cleared where it leaves the ball best.
-    bool search_clear();
+    // Such a ball not stopped: cleared where it leaves the ball best.
+    bool keeper_clear();
     // The ball relative to the keeper in its body's frame, and how far its
     // catch holds the ball surely, or at all.
     Vector keeper_catch_rel() const;
